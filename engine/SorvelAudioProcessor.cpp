@@ -1,0 +1,179 @@
+#include "engine/SorvelAudioProcessor.h"
+
+#include "engine/FirstOrderEncoder.h"
+#include "engine/ParameterIds.h"
+#include "engine/SourceGainKernel.h"
+
+#include <algorithm>
+
+SorvelAudioProcessor::BusesProperties SorvelAudioProcessor::createBusesProperties()
+{
+    return BusesProperties()
+        .withInput ("Stereo Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("1st Order Output", juce::AudioChannelSet::ambisonic (1), true);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout SorvelAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    const auto addDegrees = [&layout] (const char* id, const char* name, float start, float end)
+    {
+        layout.add (
+            std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 },
+                                                         name,
+                                                         juce::NormalisableRange<float> (start, end, 0.5f, 1.0f),
+                                                         0.0f,
+                                                         juce::AudioParameterFloatAttributes().withLabel ("deg")));
+    };
+
+    addDegrees (ParameterIds::azimuth, "Azimuth", -180.0f, 180.0f);
+    addDegrees (ParameterIds::elevation, "Elevation", -90.0f, 90.0f);
+    addDegrees (ParameterIds::width, "Width", 0.0f, 180.0f);
+    return layout;
+}
+
+SorvelAudioProcessor::SorvelAudioProcessor() :
+    juce::AudioProcessor (createBusesProperties()),
+    parameters (*this, nullptr, "HalvaneParams", createParameterLayout())
+{
+    rawAzimuth = parameters.getRawParameterValue (ParameterIds::azimuth);
+    rawElevation = parameters.getRawParameterValue (ParameterIds::elevation);
+    rawWidth = parameters.getRawParameterValue (ParameterIds::width);
+
+    // The gain sets get their full size now, so that a host which processes before
+    // prepareToPlay never makes the audio thread allocate.
+    leftGains.reserve ((size_t) numChannelsPerSource());
+    rightGains.reserve ((size_t) numChannelsPerSource());
+    newGains.resize ((size_t) numChannelsPerSource(), 0.0f);
+
+    previousAzimuth = 0.0f;
+    previousElevation = 0.0f;
+    previousWidth = 0.0f;
+    gainsInitialised = 0.0f;
+}
+
+SorvelAudioProcessor::~SorvelAudioProcessor() = default;
+
+const juce::String SorvelAudioProcessor::getName() const { return "Halvane"; }
+
+void SorvelAudioProcessor::prepareToPlay (double, int)
+{
+    const float a = rawAzimuth->load();
+    const float e = rawElevation->load();
+    const float w = rawWidth->load();
+
+    const auto size = (size_t) numChannelsPerSource();
+    rightGains.resize (size);
+    leftGains.resize (size);
+    newGains.resize (size);
+
+    calculateEncoderGains ((w * 0.5f) + a, e, leftGains);
+    calculateEncoderGains (a - (w * 0.5f), e, rightGains);
+}
+
+void SorvelAudioProcessor::releaseResources() {}
+
+void SorvelAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    encodeBlock (buffer, midi);
+}
+
+void SorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    encodeBlock (buffer, midi);
+}
+
+bool SorvelAudioProcessor::parametersChanged (float azimuth, float elevation, float width) const noexcept
+{
+    return ! (azimuth == previousAzimuth && elevation == previousElevation && width == previousWidth);
+}
+
+template <typename SampleType>
+void SorvelAudioProcessor::encodeBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer&)
+{
+    const float a = rawAzimuth->load();
+    const float e = rawElevation->load();
+    const float w = rawWidth->load();
+
+    if (gainsInitialised != 1.0f)
+    {
+        calculateEncoderGains ((previousWidth * 0.5f) + previousAzimuth, previousElevation, leftGains);
+        calculateEncoderGains (previousAzimuth - (previousWidth * 0.5f), previousElevation, rightGains);
+        newGains.resize (leftGains.size());
+    }
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    const int ins = std::min (getTotalNumInputChannels(), numChannels);
+    const int count = std::min ({ getTotalNumOutputChannels(), 4, numChannels });
+    const bool changed = parametersChanged (a, e, w);
+
+    SourceGains<SampleType> left, right;
+
+    if (changed)
+    {
+        calculateEncoderGains ((w * 0.5f) + a, e, newGains);
+        left = rampedGains<SampleType> (leftGains, newGains, numSamples);
+        leftGains = newGains;
+
+        calculateEncoderGains (a - (w * 0.5f), e, newGains);
+        right = rampedGains<SampleType> (rightGains, newGains, numSamples);
+        rightGains = newGains;
+    }
+    else
+    {
+        left = constantGains<SampleType> (leftGains);
+        right = constantGains<SampleType> (rightGains);
+    }
+
+    if (ins == 0)
+    {
+        buffer.clear();
+    }
+    else if (count > 0)
+    {
+        const SampleType* leftInput = buffer.getReadPointer (0);
+        const SampleType* rightInput = buffer.getReadPointer (ins > 1 ? 1 : 0);
+        SampleType* const* outputs = buffer.getArrayOfWritePointers();
+
+        if (changed)
+            encodeSourcesRamped (leftInput, rightInput, outputs, count, numSamples, left, right);
+        else
+            encodeSourcesConstant (leftInput, rightInput, outputs, count, numSamples, left, right);
+    }
+
+    for (int channel = count; channel < numChannels; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    previousAzimuth = a;
+    previousElevation = e;
+    previousWidth = w;
+    gainsInitialised = 1.0f;
+}
+
+double SorvelAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool SorvelAudioProcessor::acceptsMidi() const { return false; }
+bool SorvelAudioProcessor::producesMidi() const { return false; }
+
+// The editor arrives with its own work; until then hosts show no window.
+juce::AudioProcessorEditor* SorvelAudioProcessor::createEditor() { return nullptr; }
+bool SorvelAudioProcessor::hasEditor() const { return false; }
+
+int SorvelAudioProcessor::getNumPrograms() { return 1; }
+int SorvelAudioProcessor::getCurrentProgram() { return 0; }
+void SorvelAudioProcessor::setCurrentProgram (int) {}
+const juce::String SorvelAudioProcessor::getProgramName (int) { return {}; }
+void SorvelAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void SorvelAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void SorvelAudioProcessor::setStateInformation (const void*, int) {}
+
+bool SorvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const bool inputSupported = input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo();
+    return inputSupported && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::ambisonic (1);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new SorvelAudioProcessor(); }

@@ -1,0 +1,4 @@
+target_sources(Halvane
+    PRIVATE
+        engine/FirstOrderEncoder.cpp
+        engine/SorvelAudioProcessor.cpp)
