@@ -1,8 +1,11 @@
 #include "engine/SorvelAudioProcessor.h"
 
 #include "engine/FirstOrderEncoder.h"
+#include "engine/MessageThreadAccess.h"
 #include "engine/ParameterIds.h"
 #include "engine/SourceGainKernel.h"
+#include "engine/StateProperties.h"
+#include "link/LinkMessages.h"
 
 #include <algorithm>
 
@@ -35,8 +38,28 @@ juce::AudioProcessorValueTreeState::ParameterLayout SorvelAudioProcessor::create
 
 SorvelAudioProcessor::SorvelAudioProcessor() :
     juce::AudioProcessor (createBusesProperties()),
-    parameters (*this, nullptr, "HalvaneParams", createParameterLayout())
+    parameters (*this, nullptr, StateProperties::treeType, createParameterLayout()),
+    connectionManager (*this),
+    deferredParameterChanges ([this] (uint32_t changed) { publishDeferredParameterChanges (changed); })
 {
+    const ScopedMessageThreadAccess messageThreadAccess;
+
+    parameters.state = juce::ValueTree (StateProperties::treeType);
+    parameters.state.setProperty (StateProperties::topDownView, false, nullptr);
+    parameters.state.setProperty (StateProperties::isFirstLoad, true, nullptr);
+    parameters.state.setProperty (StateProperties::overlayScreenPosX, 100, nullptr);
+    parameters.state.setProperty (StateProperties::overlayScreenPosY, 100, nullptr);
+    parameters.state.setProperty (StateProperties::overlayWidth, 500, nullptr);
+    parameters.state.setProperty (StateProperties::overlayHeight, 250, nullptr);
+    parameters.state.setProperty (StateProperties::overlayOpen, false, nullptr);
+    parameters.state.setProperty (StateProperties::hasCustomColour, false, nullptr);
+    parameters.state.setProperty (StateProperties::customOverlayColour, false, nullptr);
+
+    setOverlaySize (500, 250, false);
+    setOverlayPosition ({ 100, 100 }, false);
+    setOverlayOpen (false, false);
+    overlayState.ownerId = LinkMessages::noOwner;
+
     rawAzimuth = parameters.getRawParameterValue (ParameterIds::azimuth);
     rawElevation = parameters.getRawParameterValue (ParameterIds::elevation);
     rawWidth = parameters.getRawParameterValue (ParameterIds::width);
@@ -51,9 +74,30 @@ SorvelAudioProcessor::SorvelAudioProcessor() :
     previousElevation = 0.0f;
     previousWidth = 0.0f;
     gainsInitialised = 0.0f;
+
+    ownSource.id = connectionManager.getInstanceId();
+    sourceCount = 0;
+
+    for (auto* id : ParameterIds::all)
+        parameters.addParameterListener (id, this);
+
+    // Joining the link comes last: its callbacks may run on the message thread as soon as this
+    // constructor lets go of it, and by then every member they touch exists.
+    deferredParameterChanges.start();
+    connectionManager.connect();
 }
 
-SorvelAudioProcessor::~SorvelAudioProcessor() = default;
+SorvelAudioProcessor::~SorvelAudioProcessor()
+{
+    const ScopedMessageThreadAccess messageThreadAccess;
+
+    connectionManager.sendRemoveInstance();
+
+    // The link goes down before any member it reaches is destroyed, while the message thread
+    // is held off: no link callback or deferred publication can run after this.
+    deferredParameterChanges.stop();
+    connectionManager.shutdown();
+}
 
 const juce::String SorvelAudioProcessor::getName() const { return "Halvane"; }
 

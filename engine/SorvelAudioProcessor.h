@@ -1,15 +1,26 @@
 #pragma once
 
 #include "engine/AmbisonicsBase.h"
+#include "engine/DeferredParameterChanges.h"
+#include "engine/OverlayState.h"
+#include "engine/SourceProperties.h"
+#include "link/InterPluginManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <vector>
 
-// The plug-in instance the host creates: buses, the three direction parameters and the
-// first-order encoding of the input.
-class SorvelAudioProcessor : public juce::AudioProcessor, private AmbisonicsBase
+// The plug-in instance the host creates: buses, the three direction parameters, the
+// first-order encoding of the input, and this instance's place in the link.
+//
+// Threads: everything but the audio path and parameterChanged runs on the message thread, or on
+// a host thread that holds the message manager's lock while it calls in (construction,
+// destruction, state and track-property calls take it themselves).
+class SorvelAudioProcessor :
+    public juce::AudioProcessor,
+    private AmbisonicsBase,
+    public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     SorvelAudioProcessor();
@@ -39,7 +50,32 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    void updateTrackProperties (const TrackProperties& properties) override;
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // The source list, kept by the link.
+    void addSource (const juce::String& id);
+    void removeSource (const juce::String& id);
+    void updateSource (const SourceProperties& source);
+
+    void setOverlayOpen (bool open, bool notify);
+    void setOverlaySize (int width, int height, bool notify);
+    void setOverlayPosition (juce::Point<int> screenPosition, bool notify);
+    void requestOverlayIfFree();
+
+    bool hasCustomMarkerColour() const;
+    juce::Colour getMarkerColour() const;
+    void setMarkerColour (juce::Colour colour);
+    void resetMarkerColour();
+
+    juce::String getInstanceId() const { return connectionManager.getInstanceId(); }
+    OverlayState& getOverlayState() noexcept { return overlayState; }
+
+    // The parameter's current value in degrees, as the audio path sees it.
+    float getParameterValue (const char* parameterId) const;
 
     static BusesProperties createBusesProperties();
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -47,6 +83,8 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
+    void publishDeferredParameterChanges (uint32_t changedParameterMask);
+
     template <typename SampleType>
     void encodeBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi);
 
@@ -65,6 +103,21 @@ private:
     std::atomic<float>* rawAzimuth = nullptr;
     std::atomic<float>* rawElevation = nullptr;
     std::atomic<float>* rawWidth = nullptr;
+
+public:
+    InterPluginManager connectionManager;
+    OverlayState overlayState;
+
+    // Set by the editor while it builds itself; the senders hold their messages back meanwhile.
+    std::atomic<bool> suppressLinkMessages { false };
+
+    SourceProperties ownSource;
+    juce::OwnedArray<SourceProperties> sourceList;
+    juce::Value sourceCount;
+    juce::uint32 trackColour = 0;
+
+private:
+    DeferredParameterChanges deferredParameterChanges;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvelAudioProcessor)
 };

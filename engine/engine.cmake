@@ -1,4 +1,7 @@
 target_sources(Halvane
     PRIVATE
         engine/FirstOrderEncoder.cpp
-        engine/SorvelAudioProcessor.cpp)
+        engine/OverlayAndMarkerColour.cpp
+        engine/SorvelAudioProcessor.cpp
+        engine/SourceList.cpp
+        engine/StatePersistence.cpp)

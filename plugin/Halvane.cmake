@@ -39,7 +39,8 @@ target_compile_definitions(Halvane
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
-        JUCE_DISPLAY_SPLASH_SCREEN=0)
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_MODAL_LOOPS_PERMITTED=1)
 
 target_include_directories(Halvane PUBLIC "${CMAKE_SOURCE_DIR}")
 
@@ -56,5 +57,6 @@ target_link_libraries(Halvane
         juce::juce_recommended_warning_flags)
 
 include(engine/engine.cmake)
+include(link/link.cmake)
 
 set(HALVANE_VST3_BUNDLE "$<TARGET_FILE_DIR:Halvane_VST3>/../../../Halvane.vst3")

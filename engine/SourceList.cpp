@@ -1,0 +1,113 @@
+// The processor's own source, the list of every linked instance's source, and the host
+// callbacks that feed them.
+
+#include "engine/MessageThreadAccess.h"
+#include "engine/ParameterIds.h"
+#include "engine/SorvelAudioProcessor.h"
+
+void SorvelAudioProcessor::addSource (const juce::String& id)
+{
+    for (auto* entry : sourceList)
+        if (entry->id.toString() == id)
+            return;
+
+    sourceList.add (new SourceProperties())->id = id;
+    sourceCount = (int) sourceCount.getValue() + 1;
+}
+
+void SorvelAudioProcessor::removeSource (const juce::String& id)
+{
+    for (int i = 0; i < sourceList.size(); ++i)
+    {
+        if (sourceList.getUnchecked (i)->id.toString() == id)
+        {
+            sourceList.remove (i);
+            sourceCount = (int) sourceCount.getValue() - 1;
+            return;
+        }
+    }
+}
+
+void SorvelAudioProcessor::updateSource (const SourceProperties& source)
+{
+    for (auto* entry : sourceList)
+    {
+        if (! entry->id.refersToSameSourceAs (source.id) && entry->id.getValue() != source.id.getValue())
+            continue;
+
+        entry->azimuth = source.azimuth.getValue();
+        entry->elevation = source.elevation.getValue();
+        entry->width = source.width.getValue();
+        entry->trackName = source.trackName.getValue();
+        entry->colour = source.colour.getValue();
+
+        if (source.id.toString() == getInstanceId())
+        {
+            const juce::Value* values[] = { &source.azimuth, &source.elevation, &source.width };
+
+            for (size_t i = 0; i < std::size (values); ++i)
+            {
+                auto* parameter = parameters.getParameter (ParameterIds::all[i]);
+                const auto degrees = (float) (double) values[i]->getValue();
+                parameter->beginChangeGesture();
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (degrees));
+                parameter->endChangeGesture();
+            }
+        }
+
+        return;
+    }
+}
+
+void SorvelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    juce::Value* fields[] = { &ownSource.azimuth, &ownSource.elevation, &ownSource.width };
+
+    for (int i = 0; i < (int) std::size (fields); ++i)
+    {
+        if (parameterID != ParameterIds::all[i])
+            continue;
+
+        // The audio thread (automation) may not touch values or sockets: it only flags the
+        // change, and the message thread publishes the latest value on its next tick.
+        if (! juce::MessageManager::existsAndIsLockedByCurrentThread())
+        {
+            deferredParameterChanges.markChanged (i);
+            return;
+        }
+
+        *fields[i] = (double) newValue;
+        connectionManager.sendSourceProperties (ownSource);
+        return;
+    }
+}
+
+void SorvelAudioProcessor::publishDeferredParameterChanges (uint32_t changedParameterMask)
+{
+    juce::Value* fields[] = { &ownSource.azimuth, &ownSource.elevation, &ownSource.width };
+
+    for (int i = 0; i < (int) std::size (fields); ++i)
+        if ((changedParameterMask & (uint32_t (1) << i)) != 0)
+            *fields[i] = (double) getParameterValue (ParameterIds::all[i]);
+
+    connectionManager.sendSourceProperties (ownSource);
+}
+
+void SorvelAudioProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    const ScopedMessageThreadAccess messageThreadAccess;
+
+    ownSource.trackName = properties.name;
+    trackColour = properties.colour.getARGB();
+
+    if (! hasCustomMarkerColour())
+        ownSource.colour = juce::String::toHexString (trackColour);
+
+    updateSource (ownSource);
+    connectionManager.sendSourceProperties (ownSource);
+}
+
+float SorvelAudioProcessor::getParameterValue (const char* parameterId) const
+{
+    return parameters.getRawParameterValue (parameterId)->load();
+}

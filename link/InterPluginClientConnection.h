@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+class InterPluginManager;
+
+// Every instance's connection to the hub (the hub's own included): applies what arrives.
+class InterPluginClientConnection : public juce::InterprocessConnection
+{
+public:
+    explicit InterPluginClientConnection (InterPluginManager& managerToUse);
+    ~InterPluginClientConnection() override;
+
+    void connectionMade() override;
+    void connectionLost() override;
+    void messageReceived (const juce::MemoryBlock& message) override;
+
+private:
+    void applySourceProperties (const juce::StringArray& tokens);
+
+    InterPluginManager& manager;
+
+    // The hub never relays "Overlay" messages, so their sender is the hub itself. Message thread only.
+    juce::String hubId;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InterPluginClientConnection)
+};

@@ -1,0 +1,84 @@
+#include "link/InterPluginConnection.h"
+
+#include "engine/SorvelAudioProcessor.h"
+#include "link/InterPluginManager.h"
+#include "link/LinkMessages.h"
+
+InterPluginConnection::InterPluginConnection (InterPluginManager& managerToUse) : manager (managerToUse) {}
+
+InterPluginConnection::~InterPluginConnection() { disconnect(); }
+
+void InterPluginConnection::connectionMade()
+{
+    made = true;
+
+    // The greeting goes to every client, not only the new one.
+    manager.sendOverlayState();
+    manager.sendOverlayOwner();
+    manager.sendAllNewConnections();
+    manager.sendAllNewConnections();
+    manager.sendAllSourceProperties();
+}
+
+void InterPluginConnection::connectionLost()
+{
+    // May delete this connection: nothing may touch it afterwards.
+    if (manager.isHub())
+        manager.getServer().removeClosedConnections();
+}
+
+bool InterPluginConnection::speaksFor (const juce::String& senderId) const
+{
+    return announcedId.isNotEmpty() && senderId == announcedId;
+}
+
+void InterPluginConnection::messageReceived (const juce::MemoryBlock& message)
+{
+    using namespace LinkMessages;
+
+    const auto tokens = tokenise (message);
+    const auto& keyword = tokens[0];
+    const auto sender = tokens[1];
+    const auto owner = manager.processor.overlayState.ownerId.toString();
+
+    if (keyword == newConnection)
+    {
+        // The first announcement tells who is at the other end; the hub then trusts this
+        // connection to speak for that instance only.
+        if (announcedId.isEmpty() && sender.isNotEmpty())
+            announcedId = sender;
+
+        if (speaksFor (sender))
+            manager.getServer().broadcastMessage (message);
+    }
+    else if (keyword == overlay)
+    {
+        if (speaksFor (sender) && sender != manager.getInstanceId() && sender == owner)
+        {
+            const auto fields = readOverlayFields (tokens);
+            manager.applyOverlayState (fields.open, fields.position, fields.width, fields.height);
+            manager.sendOverlayState();
+        }
+    }
+    else if (keyword == overlayOwner)
+    {
+        const bool isRelease = sender == noOwner;
+        const bool accepted = isRelease ? speaksFor (owner) : (speaksFor (sender) && owner == noOwner);
+
+        if (accepted)
+        {
+            manager.setOverlayOwner (sender);
+            manager.sendOverlayOwner();
+        }
+    }
+    else if (keyword == sourceProperties || keyword == removeInstance)
+    {
+        if (! speaksFor (sender))
+            return;
+
+        if (keyword == removeInstance)
+            removalRelayed = true;
+
+        manager.getServer().broadcastMessage (message);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "link/InterPluginConnection.h"
+
+#include <juce_events/juce_events.h>
+
+class InterPluginManager;
+
+// The hub's listening side and its connections, one per client, the hub's own client included.
+class InterPluginConnectionServer : public juce::InterprocessConnectionServer
+{
+public:
+    explicit InterPluginConnectionServer (InterPluginManager& managerToUse);
+    ~InterPluginConnectionServer() override;
+
+    void broadcastMessage (const juce::MemoryBlock& message);
+    void removeClosedConnections();
+
+    // Disconnects and deletes every hub-side connection.
+    void closeAllConnections();
+
+    bool isIdAnnouncedByAnotherConnection (const juce::String& id, const InterPluginConnection& except) const;
+    int getNumConnections() const;
+
+protected:
+    juce::InterprocessConnection* createConnectionObject() override;
+
+private:
+    InterPluginManager& manager;
+
+    // The accept thread appends, senders walk and the message thread removes.
+    juce::CriticalSection connectionsLock;
+    juce::OwnedArray<InterPluginConnection> connections;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InterPluginConnectionServer)
+};

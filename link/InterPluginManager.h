@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/SourceProperties.h"
+#include "link/InterPluginClientConnection.h"
+#include "link/InterPluginConnectionServer.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <atomic>
+
+class SorvelAudioProcessor;
+
+// This instance's part in the loopback link: elects the hub on 127.0.0.1:2037, keeps the
+// client connection to it, and builds and sends every link message.
+class InterPluginManager
+{
+public:
+    static constexpr int port = 2037;
+    static constexpr const char* address = "127.0.0.1";
+    static constexpr int connectTimeoutMilliseconds = 500;
+
+    explicit InterPluginManager (SorvelAudioProcessor& processorToUse);
+    ~InterPluginManager();
+
+    // Tries to become the hub, then connects the client unless it is connected already.
+    bool connect();
+
+    // Takes the link down for good: no callback reaches the processor afterwards.
+    void shutdown();
+
+    const juce::String& getInstanceId() const noexcept { return instanceId; }
+    bool isHub() const noexcept { return isServer.load(); }
+    bool isShuttingDown() const noexcept { return shuttingDown.load(); }
+    bool isClientConnected() const { return client.isConnected(); }
+
+    void sendSourceProperties (const SourceProperties& source);
+    void sendRemoveInstance();
+    void releaseOverlayOwnership();
+    void requestOverlayOwnership();
+    void sendOverlayState();
+    void sendOverlayOwner();
+    void sendAllNewConnections();
+    void sendAllSourceProperties();
+    void sendAnnouncement();
+
+    void setOverlayOwner (const juce::String& id);
+    void applyOverlayState (bool open, juce::Point<int> screenPosition, float width, float height);
+
+    SorvelAudioProcessor& processor;
+    InterPluginConnectionServer& getServer() noexcept { return server; }
+
+private:
+    void send (const juce::MemoryBlock& message);
+
+    juce::String instanceId;
+    std::atomic<bool> isServer { false };
+    InterPluginClientConnection client;
+    InterPluginConnectionServer server;
+    std::atomic<bool> shuttingDown { false };
+
+    JUCE_DECLARE_NON_COPYABLE (InterPluginManager)
+};

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test; tests that open windows get a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/debian-packages.sh
+halvane_install_packages "${HALVANE_BUILD_PACKAGES[@]}" "${HALVANE_TEST_PACKAGES[@]}"
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$jobs"
+
+xvfb-run -a -s "-screen 0 1920x1080x24" scripts/with-window-manager.sh \
+    ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// One instance of a VST3 bundle, hosted through JUCE's own VST3 support and driven by the
+// text commands of the test host. Every command answers with zero or more data lines (fields
+// separated by tabs) and then one status line, "ok" or "error <reason>". Parameters are named
+// by index or by name; values are normalised (0..1) and printed with nine significant digits.
+//
+//   info                    name, vendor, version, category (one line each, key then value);
+//                           "bus <input|output> <index> <name> <channels> <layout>" per bus;
+//                           "parameter <index> <name> <label> <default> <text at 0> <text at 1>"
+//   set <parameter> <value> sets it as a host control does
+//   get <parameter>         "value <normalised> <text>"
+//   prepare <rate> <block>  prepareToPlay; render needs it first
+//   render <in> <out>       one block: <in> holds each input channel in turn as native 32-bit
+//                           floats, its size gives the frame count (at most the prepared block);
+//                           <out> gets every output channel in turn the same way
+//   savestate <file>        the instance's state as the host stores it; "bytes <size>"
+//   loadstate <file>        restores a state saved by savestate
+class HostedPlugin
+{
+public:
+    // Loads the first plug-in class of the bundle; on failure returns nullptr and sets error.
+    // Call on the message thread.
+    static std::unique_ptr<HostedPlugin> load (const juce::String& bundlePath, juce::String& error);
+
+    // A host renders on its audio thread and does everything else on its message thread; the
+    // test host keeps that split so the plug-in sees the threads it sees in a real host.
+    static bool runsOnAudioThread (const juce::String& command);
+
+    juce::StringArray execute (const juce::StringArray& tokens);
+
+private:
+    HostedPlugin (const juce::PluginDescription& description, std::unique_ptr<juce::AudioPluginInstance> instance);
+
+    juce::StringArray info() const;
+    juce::StringArray setParameter (const juce::String& parameter, const juce::String& value);
+    juce::StringArray getParameter (const juce::String& parameter) const;
+    juce::StringArray prepare (const juce::String& sampleRate, const juce::String& blockSize);
+    juce::StringArray render (const juce::String& inputPath, const juce::String& outputPath);
+    juce::StringArray saveState (const juce::String& path);
+    juce::StringArray loadState (const juce::String& path);
+
+    juce::AudioProcessorParameter* findParameter (const juce::String& indexOrName) const;
+
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    int preparedBlockSize = 0;
+};
