@@ -3,5 +3,4 @@ target_sources(Halvane
         engine/FirstOrderEncoder.cpp
         engine/OverlayAndMarkerColour.cpp
         engine/SorvelAudioProcessor.cpp
-        engine/SourceList.cpp
-        engine/StatePersistence.cpp)
+        engine/SourceList.cpp)

@@ -58,5 +58,8 @@ target_link_libraries(Halvane
 
 include(engine/engine.cmake)
 include(link/link.cmake)
+include(ui/ui.cmake)
+include(resources/resources.cmake)
 
-set(HALVANE_VST3_BUNDLE "$<TARGET_FILE_DIR:Halvane_VST3>/../../../Halvane.vst3")
+# Where the built VST3 bundle lies, for the tests that load it as a host would.
+set(HALVANE_VST3_BUNDLE "$<TARGET_FILE_DIR:Halvane_VST3>/../..")
