@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 using namespace LinkTesting;
@@ -491,4 +492,24 @@ TEST_F (LinkTest, ParameterChangesOnTheAudioThreadNeitherAllocateNorLock)
     EXPECT_EQ (locks, 0);
     // The flagged changes still reach the link, from the message thread.
     EXPECT_TRUE (pumpUntil ([&] { return ! entryFor (*hub, member->getInstanceId()).elevation.getValue().isVoid(); }));
+}
+
+TEST_F (LinkTest, SendingToAPeerThatHasGoneDoesNotKillTheHost)
+{
+    auto [hub, member] = hubAndMember();
+    auto peer = joinPeer ("peer");
+
+    struct sigaction disposition
+    {
+    };
+    ASSERT_EQ (sigaction (SIGPIPE, nullptr, &disposition), 0);
+    EXPECT_EQ (disposition.sa_handler, SIG_IGN);
+
+    // Writes to a socket whose peer has closed raise SIGPIPE; the host must survive them.
+    peer->close();
+
+    for (int i = 0; i < 2000; ++i)
+        hub->setOverlaySize (400 + i, 300, true);
+
+    EXPECT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId() }));
 }
