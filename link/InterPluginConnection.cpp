@@ -49,7 +49,12 @@ void InterPluginConnection::messageReceived (const juce::MemoryBlock& message)
             announcedId = sender;
 
         if (speaksFor (sender))
+        {
+            // The hub's list must hold everything it has passed on before the next greeting is
+            // built from it; its own client's copy of the relay then finds the entry present.
+            manager.processor.addSource (sender);
             manager.getServer().broadcastMessage (message);
+        }
     }
     else if (keyword == overlay)
     {
@@ -77,7 +82,10 @@ void InterPluginConnection::messageReceived (const juce::MemoryBlock& message)
             return;
 
         if (keyword == removeInstance)
+        {
             removalRelayed = true;
+            manager.processor.removeSource (sender);
+        }
 
         manager.getServer().broadcastMessage (message);
     }

@@ -57,7 +57,10 @@ void InterPluginConnectionServer::removeClosedConnections()
     // An instance whose host died never said goodbye; say it for it, or it would stay in
     // every source list.
     for (const auto& id : departedIds)
+    {
+        manager.processor.removeSource (id);
         broadcastMessage (LinkMessages::makeRemoveInstance (id));
+    }
 }
 
 void InterPluginConnectionServer::closeAllConnections()

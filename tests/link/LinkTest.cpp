@@ -513,3 +513,25 @@ TEST_F (LinkTest, SendingToAPeerThatHasGoneDoesNotKillTheHost)
 
     EXPECT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId() }));
 }
+
+TEST_F (LinkTest, AGreetingNeverRevivesAnInstanceThatHasLeft)
+{
+    auto [hub, member] = hubAndMember();
+    auto leaving = joinPeer ("leaving");
+    ASSERT_TRUE (
+        everyListIs ({ hub->getInstanceId(), member->getInstanceId(), "leaving" }, Watched { { leaving.get() } }));
+
+    // The newcomer connects while the removal is still on its way round: its greeting must
+    // already be without the instance that left.
+    leaving->send ("RemoveInstance leaving");
+    juce::Thread::sleep (50);
+    FramedSocket newcomer;
+    ASSERT_TRUE (newcomer.connect());
+    newcomer.send ("NewConnection newcomer");
+
+    const Watched watched { { leaving.get(), &newcomer } };
+    ASSERT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId(), "newcomer" }, watched));
+    pumpFor (200);
+    EXPECT_TRUE (newcomer.withKeyword ("NewConnection leaving").empty());
+    EXPECT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId(), "newcomer" }, watched));
+}
