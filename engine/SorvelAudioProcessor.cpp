@@ -210,9 +210,6 @@ void SorvelAudioProcessor::setCurrentProgram (int) {}
 const juce::String SorvelAudioProcessor::getProgramName (int) { return {}; }
 void SorvelAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void SorvelAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void SorvelAudioProcessor::setStateInformation (const void*, int) {}
-
 bool SorvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto input = layouts.getMainInputChannelSet();

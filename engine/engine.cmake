@@ -3,4 +3,5 @@ target_sources(Halvane
         engine/FirstOrderEncoder.cpp
         engine/OverlayAndMarkerColour.cpp
         engine/SorvelAudioProcessor.cpp
-        engine/SourceList.cpp)
+        engine/SourceList.cpp
+        engine/StatePersistence.cpp)

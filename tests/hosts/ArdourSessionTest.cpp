@@ -255,9 +255,9 @@ TEST_F (ArdourSession, ExportCarriesTheEncodedSineOnFourChannels)
     }
 }
 
-// Ardour restores a VST3 from its state chunk, so this waits for the processor to keep its
-// parameters in its state.
-TEST_F (ArdourSession, DISABLED_ReloadedSessionKeepsTheParameter)
+// Ardour restores a VST3 from its state chunk, so the reloaded azimuth is the one the processor
+// saved in its state.
+TEST_F (ArdourSession, ReloadedSessionKeepsTheParameter)
 {
     const auto session = buildSession();
     ASSERT_EQ (session.status, 0) << session.output;

@@ -123,6 +123,17 @@ void HostProcess::stop()
     }
 }
 
+void HostProcess::crash()
+{
+    if (pid <= 0)
+        return;
+
+    kill (pid, SIGKILL);
+    waitpid (pid, nullptr, 0);
+    pid = -1;
+    failure = "killed";
+}
+
 bool HostProcess::readLine (std::string& line)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (replyTimeoutMs);

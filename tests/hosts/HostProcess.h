@@ -30,6 +30,10 @@ public:
     // Sends one command line and waits for its reply (at most replyTimeoutMs).
     Reply send (const std::string& command);
 
+    // Ends the host with SIGKILL, as a crash would: its instance is never unloaded, so it says
+    // nothing to anyone. Later commands fail.
+    void crash();
+
     static constexpr int replyTimeoutMs = 30000;
 
 private:

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -56,6 +58,51 @@ std::string number (float value)
     std::snprintf (text, sizeof (text), "%.9g", (double) value);
     return text;
 }
+
+// A host's saved state from JUCE's VST3 hosting: XML of the host's own in JUCE's binary wrapper,
+// holding the plug-in's component state in base64, which is the plug-in's own blob followed by
+// data of JUCE's plug-in client.
+struct HostedState
+{
+    std::unique_ptr<juce::XmlElement> host;
+    juce::MemoryBlock component;
+
+    static HostedState read (const juce::File& file)
+    {
+        HostedState state;
+        juce::MemoryBlock saved;
+
+        if (file.loadFileAsData (saved))
+            state.host = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+
+        if (auto* component = state.host != nullptr ? state.host->getChildByName ("IComponent") : nullptr)
+            state.component.fromBase64Encoding (component->getAllSubText());
+
+        return state;
+    }
+
+    std::unique_ptr<juce::XmlElement> plugin() const
+    {
+        return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    }
+
+    // Puts the plug-in's blob of the given XML in place of its own, keeping the client's data behind it.
+    bool writeWithPlugin (const juce::XmlElement& pluginXml, const juce::File& file) const
+    {
+        const auto* bytes = static_cast<const char*> (component.getData());
+        const auto pluginBlobSize = 9 + (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+        juce::MemoryBlock replaced;
+        juce::AudioProcessor::copyXmlToBinary (pluginXml, replaced);
+        replaced.append (bytes + pluginBlobSize, component.getSize() - pluginBlobSize);
+
+        juce::XmlElement edited (*host);
+        edited.getChildByName ("IComponent")->deleteAllTextElements();
+        edited.getChildByName ("IComponent")->addTextElement (replaced.toBase64Encoding());
+        juce::MemoryBlock saved;
+        juce::AudioProcessor::copyXmlToBinary (edited, saved);
+        return file.replaceWithData (saved.getData(), saved.getSize());
+    }
+};
 
 class HostedHalvane : public ::testing::Test
 {
@@ -260,6 +307,60 @@ TEST_F (HostedHalvane, SavedStateLoadsIntoAnInstanceInAnotherProcess)
     ASSERT_EQ (other.startError(), "");
     expectOk (other.send ("loadstate " + stateFile));
     EXPECT_FALSE (other.send ("loadstate " + stateFile + ".missing").ok);
+}
+
+TEST_F (HostedHalvane, AFreshInstanceInAnotherProcessRestoresParametersOverlayAndColour)
+{
+    const Direction direction { -45.0, 30.0, 60.0 };
+    setDirection (host, direction);
+    const auto savedFile = folder.getChildFile ("saved.bin");
+    expectOk (host.send ("savestate " + savedFile.getFullPathName().toStdString()));
+
+    // No host command reaches the overlay or the marker colour, so they go into the saved blob as
+    // an editor would leave them there, the colour typed in upper case and the width unrounded.
+    const auto saved = HostedState::read (savedFile);
+    auto plugin = saved.plugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->setAttribute ("overlayScreenPosX", 300);
+    plugin->setAttribute ("overlayScreenPosY", 200);
+    plugin->setAttribute ("overlayWidth", "640.9");
+    plugin->setAttribute ("overlayHeight", 480);
+    plugin->setAttribute ("overlayOpen", 1);
+    plugin->setAttribute ("hasCustomColour", 1);
+    plugin->setAttribute ("customOverlayColour", "FF8800FF");
+    const auto editedFile = folder.getChildFile ("edited.bin");
+    ASSERT_TRUE (saved.writeWithPlugin (*plugin, editedFile));
+
+    HostProcess fresh { hostPath, bundlePath };
+    ASSERT_EQ (fresh.startError(), "");
+    expectOk (fresh.send ("loadstate " + editedFile.getFullPathName().toStdString()));
+
+    EXPECT_EQ (fresh.send ("get Azimuth").find ("value"),
+               (std::vector<std::string> { number (direction.normalisedAzimuth()), "-45.0" }));
+    EXPECT_EQ (fresh.send ("get Elevation").find ("value"),
+               (std::vector<std::string> { number (direction.normalisedElevation()), "30.0" }));
+    EXPECT_EQ (fresh.send ("get Width").find ("value"),
+               (std::vector<std::string> { number (direction.normalisedWidth()), "60.0" }));
+
+    // What the restored instance saves shows what its restore made of the overlay and the colour.
+    const auto resavedFile = folder.getChildFile ("resaved.bin");
+    expectOk (fresh.send ("savestate " + resavedFile.getFullPathName().toStdString()));
+    const auto restored = HostedState::read (resavedFile).plugin();
+    ASSERT_NE (restored, nullptr);
+
+    const std::pair<const char*, const char*> expected[] = {
+        { "overlayScreenPosX", "300" },
+        { "overlayScreenPosY", "200" },
+        { "overlayWidth", "640" },
+        { "overlayHeight", "480" },
+        { "overlayOpen", "1" },
+        { "hasCustomColour", "1" },
+        { "customOverlayColour", "ff8800ff" },
+        { "isFirstLoad", "0" },
+    };
+
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ (restored->getStringAttribute (name), juce::String (value)) << name;
 }
 
 TEST_F (HostedHalvane, RefusesBadCommandsAndKeepsRunning)

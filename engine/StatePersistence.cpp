@@ -1,0 +1,153 @@
+// Saving and restoring the state tree that the host keeps with its project, and with it the
+// overlay's geometry and the marker colour.
+
+#include "engine/MessageThreadAccess.h"
+#include "engine/ParameterIds.h"
+#include "engine/SorvelAudioProcessor.h"
+#include "engine/StateProperties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+
+namespace
+{
+// Saved state holds nothing but the XML declaration and the tree's element. Two other things
+// JUCE's XML parser cannot be given: a processing instruction inside an element followed by text
+// makes it loop for ever, and it expands the entities of a document type declaration by recursion.
+bool holdsOnlyDeclarationAndElements (const juce::String& text)
+{
+    auto body = text.trimStart();
+
+    if (body.startsWith ("<?"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+
+    return ! body.contains ("<?") && ! body.contains ("<!DOCTYPE");
+}
+
+// The XML of a blob that copyXmlToBinary wrote, read as getXmlFromBinary reads it, except that
+// text which JUCE's parser would mishandle counts as text that does not parse: text that is not
+// valid UTF-8, over whose end the parser steps, and text with more than saved state holds.
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != juce::ByteOrder::littleEndianInt ("VC2!"))
+        return {};
+
+    const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length <= 0)
+        return {};
+
+    // Text ends at its first zero byte, as the string made of it would.
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto* end = std::find (text, text + juce::jmin (sizeInBytes - 8, (int) length), '\0');
+    const auto textBytes = (int) (end - text);
+
+    if (textBytes == 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes))
+        return {};
+
+    const auto xml = juce::String::fromUTF8 (text, textBytes);
+    return holdsOnlyDeclarationAndElements (xml) ? juce::parseXML (xml) : nullptr;
+}
+
+bool hasAnyAttribute (const juce::XmlElement& element, std::initializer_list<const char*> names)
+{
+    for (auto* name : names)
+        if (element.hasAttribute (name))
+            return true;
+
+    return false;
+}
+
+// JUCE's number reader takes "nan" for a number, and a parameter restored from it would make the
+// audio path write NaN. Such a stored value counts as missing, so that the parameter takes its
+// default as it does when the blob lacks the value. Every child is looked at, since the parameter
+// tree binds a child to its parameter by id alone.
+juce::ValueTree withoutNaNParameterValues (juce::ValueTree tree)
+{
+    static const juce::Identifier storedValue ("value");
+
+    for (auto child : tree)
+        if (std::isnan ((double) child.getProperty (storedValue)))
+            child.removeProperty (storedValue, nullptr);
+
+    return tree;
+}
+
+// A parameter moved off the message thread reaches ownSource only on the next tick of the
+// deferred changes. Re-applying the colour sets the parameters from ownSource, so ownSource must
+// hold what the parameters hold now, or the restore would put older values back over its own.
+void catchUpOwnSourceWithParameters (SorvelAudioProcessor& processor)
+{
+    juce::Value* fields[] = { &processor.ownSource.azimuth,
+                              &processor.ownSource.elevation,
+                              &processor.ownSource.width };
+
+    for (size_t i = 0; i < std::size (fields); ++i)
+    {
+        const auto degrees = (double) processor.getParameterValue (ParameterIds::all[i]);
+
+        if ((double) fields[i]->getValue() != degrees)
+            *fields[i] = degrees;
+    }
+}
+} // namespace
+
+void SorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const ScopedMessageThreadAccess messageThreadAccess;
+
+    // The live tree takes the parameters' values only on the parameter tree's timer, so a value
+    // changed just now may not be in it yet; the copy is brought up to date first and writes the
+    // same XML.
+    if (const auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void SorvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const ScopedMessageThreadAccess messageThreadAccess;
+
+    const auto root = readStateXml (data, sizeInBytes);
+
+    if (root == nullptr)
+        return;
+
+    // Letter case is ignored, and the restored tree keeps the stored tag's case as its type.
+    // (hasTagName would compare the same way, but asserts on exactly the case accepted here.)
+    if (root->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        parameters.replaceState (withoutNaNParameterValues (juce::ValueTree::fromXml (*root)));
+
+    const auto& state = parameters.state;
+    const bool geometryStored = hasAnyAttribute (*root,
+                                                 { StateProperties::overlayScreenPosX,
+                                                   StateProperties::overlayScreenPosY,
+                                                   StateProperties::overlayWidth,
+                                                   StateProperties::overlayHeight });
+
+    const int x = geometryStored ? (int) state.getProperty (StateProperties::overlayScreenPosX)
+                                 : (int) overlayState.screenX.getValue();
+    const int y = geometryStored ? (int) state.getProperty (StateProperties::overlayScreenPosY)
+                                 : (int) overlayState.screenY.getValue();
+    const auto w = (float) (double) (geometryStored ? state.getProperty (StateProperties::overlayWidth)
+                                                    : overlayState.width.getValue());
+    const auto h = (float) (double) (geometryStored ? state.getProperty (StateProperties::overlayHeight)
+                                                    : overlayState.height.getValue());
+    const bool open =
+        geometryStored ? (bool) state.getProperty (StateProperties::overlayOpen) : (bool) overlayState.open.getValue();
+
+    setOverlayPosition ({ x, y }, false);
+    setOverlaySize (truncateToPixels (w), truncateToPixels (h), false);
+    setOverlayOpen (open, true);
+
+    if (root->hasAttribute (StateProperties::customOverlayColour)
+        && root->hasAttribute (StateProperties::hasCustomColour) && hasCustomMarkerColour())
+    {
+        catchUpOwnSourceWithParameters (*this);
+        setMarkerColour (getMarkerColour());
+    }
+
+    parameters.state.setProperty (StateProperties::isFirstLoad, false, nullptr);
+}
