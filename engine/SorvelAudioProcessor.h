@@ -61,6 +61,9 @@ public:
     void removeSource (const juce::String& id);
     void updateSource (const SourceProperties& source);
 
+    // Copies a record's values into the first list entry with its id; false when none has it.
+    bool updateListEntry (const SourceProperties& source);
+
     void setOverlayOpen (bool open, bool notify);
     void setOverlaySize (int width, int height, bool notify);
     void setOverlayPosition (juce::Point<int> screenPosition, bool notify);

@@ -28,7 +28,7 @@ void SorvelAudioProcessor::removeSource (const juce::String& id)
     }
 }
 
-void SorvelAudioProcessor::updateSource (const SourceProperties& source)
+bool SorvelAudioProcessor::updateListEntry (const SourceProperties& source)
 {
     for (auto* entry : sourceList)
     {
@@ -40,22 +40,26 @@ void SorvelAudioProcessor::updateSource (const SourceProperties& source)
         entry->width = source.width.getValue();
         entry->trackName = source.trackName.getValue();
         entry->colour = source.colour.getValue();
+        return true;
+    }
 
-        if (source.id.toString() == getInstanceId())
-        {
-            const juce::Value* values[] = { &source.azimuth, &source.elevation, &source.width };
+    return false;
+}
 
-            for (size_t i = 0; i < std::size (values); ++i)
-            {
-                auto* parameter = parameters.getParameter (ParameterIds::all[i]);
-                const auto degrees = (float) (double) values[i]->getValue();
-                parameter->beginChangeGesture();
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 (degrees));
-                parameter->endChangeGesture();
-            }
-        }
-
+void SorvelAudioProcessor::updateSource (const SourceProperties& source)
+{
+    if (! updateListEntry (source) || source.id.toString() != getInstanceId())
         return;
+
+    const juce::Value* values[] = { &source.azimuth, &source.elevation, &source.width };
+
+    for (size_t i = 0; i < std::size (values); ++i)
+    {
+        auto* parameter = parameters.getParameter (ParameterIds::all[i]);
+        const auto degrees = (float) (double) values[i]->getValue();
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (degrees));
+        parameter->endChangeGesture();
     }
 }
 

@@ -16,8 +16,6 @@ public:
     void messageReceived (const juce::MemoryBlock& message) override;
 
 private:
-    void applySourceProperties (const juce::StringArray& tokens);
-
     InterPluginManager& manager;
 
     // The hub never relays "Overlay" messages, so their sender is the hub itself. Message thread only.

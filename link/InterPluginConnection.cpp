@@ -86,6 +86,10 @@ void InterPluginConnection::messageReceived (const juce::MemoryBlock& message)
             removalRelayed = true;
             manager.processor.removeSource (sender);
         }
+        else
+        {
+            manager.processor.updateListEntry (manager.readSourceProperties (tokens));
+        }
 
         manager.getServer().broadcastMessage (message);
     }

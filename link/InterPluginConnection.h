@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+
 class InterPluginManager;
 
 // The hub's end of one client's connection: arbitrates the overlay and relays source messages.
@@ -20,7 +22,7 @@ public:
     const juce::String& getAnnouncedId() const noexcept { return announcedId; }
 
     // True once JUCE has delivered connectionMade, that is, once the accept thread is done with it.
-    bool hasBeenMade() const noexcept { return made; }
+    bool hasBeenMade() const noexcept { return made.load(); }
 
     // An instance that announced itself and has not yet had its own "RemoveInstance" relayed.
     bool needsRemovalAnnounced() const noexcept { return announcedId.isNotEmpty() && ! removalRelayed; }
@@ -30,7 +32,7 @@ private:
 
     InterPluginManager& manager;
     juce::String announcedId;
-    bool made = false;
+    std::atomic<bool> made { false };
     bool removalRelayed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InterPluginConnection)

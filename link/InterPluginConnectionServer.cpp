@@ -26,14 +26,17 @@ void InterPluginConnectionServer::broadcastMessage (const juce::MemoryBlock& mes
 
     const juce::ScopedLock lock (connectionsLock);
 
+    // A connection that JUCE has not yet delivered as made may still be being set up by the
+    // accept thread; it gets everything sent before then in its greeting.
     for (int i = 0; i < connections.size(); ++i)
-        if (auto* connection = connections[i]; connection->isConnected())
+        if (auto* connection = connections[i]; connection->hasBeenMade() && connection->isConnected())
             connection->sendMessage (message);
 }
 
 void InterPluginConnectionServer::removeClosedConnections()
 {
     juce::StringArray departedIds;
+    juce::OwnedArray<InterPluginConnection> closed;
 
     {
         const juce::ScopedLock lock (connectionsLock);
@@ -50,9 +53,12 @@ void InterPluginConnectionServer::removeClosedConnections()
                 && ! isIdAnnouncedByAnotherConnection (connection->getAnnouncedId(), *connection))
                 departedIds.addIfNotAlreadyThere (connection->getAnnouncedId());
 
-            connections.remove (i);
+            closed.add (connections.removeAndReturn (i));
         }
     }
+
+    // Deleting a connection takes JUCE's own locks; never while holding the list's.
+    closed.clear();
 
     // An instance whose host died never said goodbye; say it for it, or it would stay in
     // every source list.
@@ -65,12 +71,15 @@ void InterPluginConnectionServer::removeClosedConnections()
 
 void InterPluginConnectionServer::closeAllConnections()
 {
-    const juce::ScopedLock lock (connectionsLock);
+    juce::OwnedArray<InterPluginConnection> closing;
 
-    for (auto* connection : connections)
+    {
+        const juce::ScopedLock lock (connectionsLock);
+        closing.swapWith (connections);
+    }
+
+    for (auto* connection : closing)
         connection->disconnect();
-
-    connections.clear();
 }
 
 bool InterPluginConnectionServer::isIdAnnouncedByAnotherConnection (const juce::String& id,
@@ -83,10 +92,4 @@ bool InterPluginConnectionServer::isIdAnnouncedByAnotherConnection (const juce::
             return true;
 
     return false;
-}
-
-int InterPluginConnectionServer::getNumConnections() const
-{
-    const juce::ScopedLock lock (connectionsLock);
-    return connections.size();
 }

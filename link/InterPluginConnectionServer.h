@@ -20,7 +20,6 @@ public:
     void closeAllConnections();
 
     bool isIdAnnouncedByAnotherConnection (const juce::String& id, const InterPluginConnection& except) const;
-    int getNumConnections() const;
 
 protected:
     juce::InterprocessConnection* createConnectionObject() override;

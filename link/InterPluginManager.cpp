@@ -1,5 +1,6 @@
 #include "link/InterPluginManager.h"
 
+#include "engine/ParameterIds.h"
 #include "engine/SorvelAudioProcessor.h"
 #include "link/BrokenPipeGuard.h"
 #include "link/LinkMessages.h"
@@ -105,6 +106,40 @@ void InterPluginManager::sendAnnouncement()
 {
     if (client.isConnected())
         client.sendMessage (LinkMessages::makeNewConnection (instanceId));
+}
+
+SourceProperties InterPluginManager::readSourceProperties (const juce::StringArray& tokens) const
+{
+    const bool describesThisInstance = tokens[2] == instanceId;
+
+    SourceProperties record;
+    record.id = tokens[2];
+
+    // An empty angle comes from a record that never had values (the hub's greeting sends one
+    // for every such entry). About this instance it leaves the parameter where it is instead of
+    // resetting it to 0; about another it stays empty, which still reads as 0 but is passed on
+    // as empty, so a later greeting cannot turn it into a real 0 that resets its owner.
+    const auto readAngle = [&] (int tokenIndex, const char* parameterId) -> juce::var
+    {
+        const auto& text = tokens[tokenIndex];
+
+        if (text.isNotEmpty())
+            return (double) text.getFloatValue();
+
+        if (describesThisInstance)
+            return (double) processor.getParameterValue (parameterId);
+
+        return {};
+    };
+
+    record.azimuth = readAngle (3, ParameterIds::azimuth);
+    record.elevation = readAngle (4, ParameterIds::elevation);
+    record.width = readAngle (5, ParameterIds::width);
+
+    const auto track = LinkMessages::readTrackFields (tokens);
+    record.trackName = track.name;
+    record.colour = track.colour;
+    return record;
 }
 
 void InterPluginManager::setOverlayOwner (const juce::String& id) { processor.overlayState.ownerId = id; }

@@ -43,6 +43,9 @@ public:
     void sendAllSourceProperties();
     void sendAnnouncement();
 
+    // The record a received "SourceProperties" describes.
+    SourceProperties readSourceProperties (const juce::StringArray& tokens) const;
+
     void setOverlayOwner (const juce::String& id);
     void applyOverlayState (bool open, juce::Point<int> screenPosition, float width, float height);
 

@@ -1,5 +1,7 @@
 #include "link/LinkMessages.h"
 
+#include <cstring>
+
 namespace LinkMessages
 {
 namespace
@@ -65,6 +67,15 @@ juce::MemoryBlock makeOverlay (const juce::String& senderId, const OverlayState&
 juce::StringArray tokenise (const juce::MemoryBlock& payload)
 {
     juce::StringArray tokens;
+    const auto* text = static_cast<const char*> (payload.getData());
+    const auto size = payload.getSize();
+
+    // Every message this system writes is UTF-8 text without zero bytes. Anything else is not a
+    // message, and JUCE's UTF-8 decoding would read past the end of a truncated sequence.
+    if (size == 0 || std::memchr (text, 0, size) != nullptr
+        || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
+        return tokens;
+
     tokens.addTokens (payload.toString(), " \n\r\t", "");
     return tokens;
 }

@@ -535,3 +535,20 @@ TEST_F (LinkTest, AGreetingNeverRevivesAnInstanceThatHasLeft)
     EXPECT_TRUE (newcomer.withKeyword ("NewConnection leaving").empty());
     EXPECT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId(), "newcomer" }, watched));
 }
+
+TEST_F (LinkTest, AGreetingCarriesTheLatestValuesPassedOn)
+{
+    auto [hub, member] = hubAndMember();
+    auto mover = joinPeer ("mover");
+
+    mover->send ("SourceProperties mover mover 12.5 0.0 0.0 TrackName moved TrackColour ff00ff00");
+    juce::Thread::sleep (50);
+    FramedSocket newcomer;
+    ASSERT_TRUE (newcomer.connect());
+    newcomer.send ("NewConnection newcomer");
+
+    const Watched watched { { mover.get(), &newcomer } };
+    ASSERT_TRUE (pumpUntil (watched, [&] { return ! newcomer.withKeyword ("NewConnection newcomer").empty(); }));
+    const auto hubId = hub->getInstanceId();
+    EXPECT_FALSE (newcomer.withKeyword ("SourceProperties " + hubId + " mover 12.5 0.0 0.0 TrackName moved").empty());
+}
