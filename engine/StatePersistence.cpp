@@ -27,6 +27,41 @@ bool holdsOnlyDeclarationAndElements (const juce::String& text)
     return ! body.contains ("<?") && ! body.contains ("<!DOCTYPE");
 }
 
+// JUCE's reader steps past the end of text inside a malformed character reference, and reads an
+// unknown entity's name as more XML. What this processor writes holds only the five named
+// references and numeric ones, each closed by ';'.
+bool referencesAreWellFormed (const juce::String& xml)
+{
+    static const char* const named[] = { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" };
+
+    for (int i = xml.indexOfChar ('&'); i >= 0; i = xml.indexOfChar (i + 1, '&'))
+    {
+        const auto reference = xml.substring (i, i + 16);
+        bool wellFormed = false;
+
+        for (auto* name : named)
+            wellFormed = wellFormed || reference.startsWithIgnoreCase (name);
+
+        if (! wellFormed && reference.startsWith ("&#"))
+        {
+            const bool hex = reference[2] == 'x' || reference[2] == 'X';
+            const int digitsStart = hex ? 3 : 2;
+            int end = digitsStart;
+
+            while (hex ? juce::CharacterFunctions::getHexDigitValue (reference[end]) >= 0
+                       : juce::CharacterFunctions::isDigit (reference[end]))
+                ++end;
+
+            wellFormed = end > digitsStart && reference[end] == ';';
+        }
+
+        if (! wellFormed)
+            return false;
+    }
+
+    return true;
+}
+
 // The XML of a blob that copyXmlToBinary wrote, read as getXmlFromBinary reads it, except that
 // text which JUCE's parser would mishandle counts as text that does not parse: text that is not
 // valid UTF-8, over whose end the parser steps, and text with more than saved state holds.
@@ -49,7 +84,7 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
         return {};
 
     const auto xml = juce::String::fromUTF8 (text, textBytes);
-    return holdsOnlyDeclarationAndElements (xml) ? juce::parseXML (xml) : nullptr;
+    return holdsOnlyDeclarationAndElements (xml) && referencesAreWellFormed (xml) ? juce::parseXML (xml) : nullptr;
 }
 
 bool hasAnyAttribute (const juce::XmlElement& element, std::initializer_list<const char*> names)
@@ -70,7 +105,7 @@ juce::ValueTree withoutNaNParameterValues (juce::ValueTree tree)
     static const juce::Identifier storedValue ("value");
 
     for (auto child : tree)
-        if (std::isnan ((double) child.getProperty (storedValue)))
+        while (child.hasProperty (storedValue) && std::isnan ((double) child.getProperty (storedValue)))
             child.removeProperty (storedValue, nullptr);
 
     return tree;

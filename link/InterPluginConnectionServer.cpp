@@ -46,7 +46,7 @@ void InterPluginConnectionServer::removeClosedConnections()
             auto* connection = connections[i];
 
             // A connection still being set up by the accept thread is not closed, only new.
-            if (connection == nullptr || connection->isConnected() || ! connection->hasBeenMade())
+            if (connection == nullptr || ! connection->hasBeenMade() || connection->isConnected())
                 continue;
 
             if (connection->needsRemovalAnnounced()
@@ -88,7 +88,8 @@ bool InterPluginConnectionServer::isIdAnnouncedByAnotherConnection (const juce::
     const juce::ScopedLock lock (connectionsLock);
 
     for (auto* connection : connections)
-        if (connection != &except && connection->isConnected() && connection->getAnnouncedId() == id)
+        if (connection != &except && connection->hasBeenMade() && connection->isConnected()
+            && connection->getAnnouncedId() == id)
             return true;
 
     return false;

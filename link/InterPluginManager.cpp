@@ -5,6 +5,8 @@
 #include "link/BrokenPipeGuard.h"
 #include "link/LinkMessages.h"
 
+#include <cmath>
+
 InterPluginManager::InterPluginManager (SorvelAudioProcessor& processorToUse) :
     processor (processorToUse), client (*this), server (*this)
 {
@@ -119,12 +121,13 @@ SourceProperties InterPluginManager::readSourceProperties (const juce::StringArr
     // for every such entry). About this instance it leaves the parameter where it is instead of
     // resetting it to 0; about another it stays empty, which still reads as 0 but is passed on
     // as empty, so a later greeting cannot turn it into a real 0 that resets its owner.
+    // "nan" is no angle either: as a parameter it would make the audio path write NaN.
     const auto readAngle = [&] (int tokenIndex, const char* parameterId) -> juce::var
     {
-        const auto& text = tokens[tokenIndex];
+        const auto angle = tokens[tokenIndex].getFloatValue();
 
-        if (text.isNotEmpty())
-            return (double) text.getFloatValue();
+        if (tokens[tokenIndex].isNotEmpty() && ! std::isnan (angle))
+            return (double) angle;
 
         if (describesThisInstance)
             return (double) processor.getParameterValue (parameterId);

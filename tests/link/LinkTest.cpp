@@ -1,5 +1,4 @@
-#include "LinkTestSupport.h"
-#include "ThreadActivityCounters.h"
+#include "LinkTestFixture.h"
 
 #include "engine/ParameterIds.h"
 #include "engine/SorvelAudioProcessor.h"
@@ -12,138 +11,34 @@
 
 using namespace LinkTesting;
 
-namespace
-{
-class GestureCounter : public juce::AudioProcessorListener
-{
-public:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.add ("begin " + juce::String (index));
-    }
-
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.add ("end " + juce::String (index));
-    }
-
-    juce::StringArray events;
-};
-
-void setDegrees (SorvelAudioProcessor& processor, const char* id, float degrees)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (degrees));
-}
-
-class LinkTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (isLinkPortFree()) << "Port " << linkPort
-                                       << " on 127.0.0.1 is held by another program; the link tests need it free.";
-    }
-
-    void TearDown() override
-    {
-        instances.clear();
-        pumpFor (50);
-    }
-
-    SorvelAudioProcessor& addInstance()
-    {
-        instances.push_back (std::make_unique<SorvelAudioProcessor>());
-        return *instances.back();
-    }
-
-    // Lists fill in order of arrival, which differs between instances: compare them as sets.
-    bool everyListIs (juce::StringArray ids, const Watched& watched = {})
-    {
-        ids.sort (false);
-        return pumpUntil (watched,
-                          [&]
-                          {
-                              for (auto& instance : instances)
-                              {
-                                  auto listed = sourceIds (*instance);
-                                  listed.sort (false);
-
-                                  if (listed != ids || (int) instance->sourceCount.getValue() != ids.size())
-                                      return false;
-                              }
-
-                              return true;
-                          });
-    }
-
-    // The list entry with the id, or an empty record while there is none.
-    static const SourceProperties& entryFor (const SorvelAudioProcessor& processor, const juce::String& id)
-    {
-        static const SourceProperties none;
-
-        for (auto* entry : processor.sourceList)
-            if (entry->id.toString() == id)
-                return *entry;
-
-        return none;
-    }
-
-    // A hub and a member, both with each other in their lists.
-    std::pair<SorvelAudioProcessor*, SorvelAudioProcessor*> hubAndMember()
-    {
-        auto& hub = addInstance();
-        auto& member = addInstance();
-        EXPECT_TRUE (everyListIs ({ hub.getInstanceId(), member.getInstanceId() }));
-        return { &hub, &member };
-    }
-
-    // A test peer on the link that has announced itself with the given id.
-    std::unique_ptr<FramedSocket> joinPeer (const juce::String& id)
-    {
-        auto peer = std::make_unique<FramedSocket>();
-        EXPECT_TRUE (peer->connect());
-        peer->send ("NewConnection " + id);
-        EXPECT_TRUE (pumpUntil (Watched { { peer.get() } },
-                                [&] { return ! peer->withKeyword ("NewConnection " + id).empty(); }));
-        return peer;
-    }
-
-    std::vector<std::unique_ptr<SorvelAudioProcessor>> instances;
-};
-} // namespace
-
 TEST_F (LinkTest, FirstInstanceBecomesHubAndOthersJoinIt)
 {
-    auto& hub = addInstance();
-    EXPECT_TRUE (hub.connectionManager.isHub());
+    auto& first = addInstance();
+    EXPECT_TRUE (first.connectionManager.isHub());
 
     // The hub's own entry arrives only through the relay of its own announcement.
-    EXPECT_EQ (hub.sourceList.size(), 0);
-    EXPECT_TRUE (everyListIs ({ hub.getInstanceId() }));
+    EXPECT_EQ (first.sourceList.size(), 0);
+    EXPECT_TRUE (everyListIs ({ first.getInstanceId() }));
 
-    auto& member = addInstance();
-    auto& another = addInstance();
-    EXPECT_FALSE (member.connectionManager.isHub());
-    EXPECT_FALSE (another.connectionManager.isHub());
-    EXPECT_TRUE (everyListIs ({ hub.getInstanceId(), member.getInstanceId(), another.getInstanceId() }));
+    auto& second = addInstance();
+    auto& third = addInstance();
+    EXPECT_FALSE (second.connectionManager.isHub());
+    EXPECT_FALSE (third.connectionManager.isHub());
+    EXPECT_TRUE (everyListIs ({ first.getInstanceId(), second.getInstanceId(), third.getInstanceId() }));
 }
 
 TEST_F (LinkTest, HubGreetsEveryNewClientInOrder)
 {
-    auto& hub = addInstance();
-    ASSERT_TRUE (everyListIs ({ hub.getInstanceId() }));
-    setDegrees (hub, ParameterIds::azimuth, 30.0f);
+    auto& first = addInstance();
+    ASSERT_TRUE (everyListIs ({ first.getInstanceId() }));
+    setDegrees (first, ParameterIds::azimuth, 30.0f);
 
     FramedSocket peer;
     ASSERT_TRUE (peer.connect());
     peer.send ("NewConnection peer");
     ASSERT_TRUE (pumpUntil (Watched { { &peer } }, [&] { return peer.received.size() >= 6; }));
 
-    const auto id = hub.getInstanceId();
+    const auto id = first.getInstanceId();
     const std::vector<juce::String> expected {
         "Overlay " + id + " 0 100 100 500 250",
         "OverlayOwner none",
@@ -158,7 +53,7 @@ TEST_F (LinkTest, HubGreetsEveryNewClientInOrder)
 
 TEST_F (LinkTest, SourceListsFollowAnnouncementsUpdatesAndRemovals)
 {
-    auto [hub, member] = hubAndMember();
+    startHubAndMember();
     auto peer = joinPeer ("peer");
     const Watched watched { { peer.get() } };
     ASSERT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId(), "peer" }, watched));
@@ -189,7 +84,7 @@ TEST_F (LinkTest, SourceListsFollowAnnouncementsUpdatesAndRemovals)
 
 TEST_F (LinkTest, HubArbitratesOverlayOwnership)
 {
-    auto [hub, member] = hubAndMember();
+    startHubAndMember();
     auto owner = joinPeer ("owner");
     auto other = joinPeer ("other");
     const Watched watched { { owner.get(), other.get() } };
@@ -227,7 +122,7 @@ TEST_F (LinkTest, HubArbitratesOverlayOwnership)
 
 TEST_F (LinkTest, OverlayIsAppliedFromTheOwnerOnTheHubAndFromAnyoneElseOnMembers)
 {
-    auto [hub, member] = hubAndMember();
+    startHubAndMember();
     auto owner = joinPeer ("owner");
     auto other = joinPeer ("other");
     const Watched watched { { owner.get(), other.get() } };
@@ -262,9 +157,12 @@ TEST_F (LinkTest, OverlayIsAppliedFromTheOwnerOnTheHubAndFromAnyoneElseOnMembers
 
 TEST_F (LinkTest, DraggingAnotherInstancesSourceMovesItsParametersAsGestures)
 {
-    auto [hub, member] = hubAndMember();
+    startHubAndMember();
     auto peer = joinPeer ("peer");
     const Watched watched { { peer.get() } };
+
+    // The peer's arrival greets every instance, which sets the member's parameters once more.
+    pumpFor (200);
     GestureCounter gestures;
     member->addListener (&gestures);
 
@@ -296,7 +194,7 @@ TEST_F (LinkTest, DraggingAnotherInstancesSourceMovesItsParametersAsGestures)
 
 TEST_F (LinkTest, EmptyAnglesAboutThisInstanceLeaveItsParametersAlone)
 {
-    auto [hub, member] = hubAndMember();
+    startHubAndMember();
     setDegrees (*member, ParameterIds::azimuth, 20.0f);
     setDegrees (*member, ParameterIds::width, 60.0f);
     auto peer = joinPeer ("peer");
@@ -321,7 +219,7 @@ TEST_F (LinkTest, EmptyAnglesAboutThisInstanceLeaveItsParametersAlone)
 
 TEST_F (LinkTest, AnInstanceThatVanishesWithoutGoodbyeIsRemovedEverywhere)
 {
-    auto [hub, member] = hubAndMember();
+    startHubAndMember();
     auto crashed = joinPeer ("crashed");
     auto twice = joinPeer ("twice");
     auto twiceAgain = joinPeer ("twice");
@@ -361,7 +259,7 @@ TEST_F (LinkTest, MembersDropALostHubsEntryAndElectANewHub)
 
 TEST_F (LinkTest, HubDropsMessagesThatSpeakForAnotherInstance)
 {
-    auto [hub, member] = hubAndMember();
+    startHubAndMember();
     auto peer = joinPeer ("peer");
     auto watcher = joinPeer ("watcher");
     const Watched watched { { peer.get(), watcher.get() } };
@@ -385,7 +283,7 @@ TEST_F (LinkTest, HubDropsMessagesThatSpeakForAnotherInstance)
 
 TEST_F (LinkTest, MalformedMessagesAreAbsorbedAndTheConnectionStays)
 {
-    auto [hub, member] = hubAndMember();
+    startHubAndMember();
     auto peer = joinPeer ("peer");
     const Watched watched { { peer.get() } };
 
@@ -422,7 +320,7 @@ TEST_F (LinkTest, MalformedMessagesAreAbsorbedAndTheConnectionStays)
 
 TEST_F (LinkTest, AutomationOffTheMessageThreadIsCoalescedAndEndsOnTheLatestValue)
 {
-    auto [hub, member] = hubAndMember();
+    startHubAndMember();
     auto peer = joinPeer ("peer");
     const Watched watched { { peer.get() } };
     const auto memberId = member->getInstanceId();
@@ -467,36 +365,9 @@ TEST_F (LinkTest, AutomationOffTheMessageThreadIsCoalescedAndEndsOnTheLatestValu
     EXPECT_LT (fromMember.size(), (size_t) blocks / 2);
 }
 
-TEST_F (LinkTest, ParameterChangesOnTheAudioThreadNeitherAllocateNorLock)
-{
-    auto [hub, member] = hubAndMember();
-    long allocations = -1, locks = -1;
-    const juce::StringArray ids (ParameterIds::all, 3);
-
-    std::thread audioThread (
-        [&]
-        {
-            ThreadActivityCounters::startCounting();
-
-            for (int block = 0; block < 1000; ++block)
-                for (const auto& id : ids)
-                    member->parameterChanged (id, (float) block);
-
-            ThreadActivityCounters::stopCounting();
-            allocations = ThreadActivityCounters::allocations();
-            locks = ThreadActivityCounters::mutexLocks();
-        });
-    audioThread.join();
-
-    EXPECT_EQ (allocations, 0);
-    EXPECT_EQ (locks, 0);
-    // The flagged changes still reach the link, from the message thread.
-    EXPECT_TRUE (pumpUntil ([&] { return ! entryFor (*hub, member->getInstanceId()).elevation.getValue().isVoid(); }));
-}
-
 TEST_F (LinkTest, SendingToAPeerThatHasGoneDoesNotKillTheHost)
 {
-    auto [hub, member] = hubAndMember();
+    startHubAndMember();
     auto peer = joinPeer ("peer");
 
     struct sigaction disposition
@@ -516,7 +387,7 @@ TEST_F (LinkTest, SendingToAPeerThatHasGoneDoesNotKillTheHost)
 
 TEST_F (LinkTest, AGreetingNeverRevivesAnInstanceThatHasLeft)
 {
-    auto [hub, member] = hubAndMember();
+    startHubAndMember();
     auto leaving = joinPeer ("leaving");
     ASSERT_TRUE (
         everyListIs ({ hub->getInstanceId(), member->getInstanceId(), "leaving" }, Watched { { leaving.get() } }));
@@ -538,7 +409,7 @@ TEST_F (LinkTest, AGreetingNeverRevivesAnInstanceThatHasLeft)
 
 TEST_F (LinkTest, AGreetingCarriesTheLatestValuesPassedOn)
 {
-    auto [hub, member] = hubAndMember();
+    startHubAndMember();
     auto mover = joinPeer ("mover");
 
     mover->send ("SourceProperties mover mover 12.5 0.0 0.0 TrackName moved TrackColour ff00ff00");

@@ -7,11 +7,6 @@ namespace
 constexpr juce::uint32 magic = 0xf2b49e2cu;
 }
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-    return pumpUntil (Watched {}, condition, timeoutMilliseconds);
-}
-
 bool pumpUntil (const Watched& watched, const std::function<bool()>& condition, int timeoutMilliseconds)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
@@ -33,12 +28,6 @@ bool pumpUntil (const Watched& watched, const std::function<bool()>& condition, 
 void pumpFor (int milliseconds)
 {
     pumpUntil ([] { return false; }, milliseconds);
-}
-
-bool isLinkPortFree()
-{
-    juce::StreamingSocket probe;
-    return probe.createListener (linkPort, "127.0.0.1");
 }
 
 juce::MemoryBlock frame (const juce::String& text)

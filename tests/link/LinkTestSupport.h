@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SorvelAudioProcessor.h"
+#include "tests/support/LinkedInstanceTools.h"
 
 #include <juce_events/juce_events.h>
 
@@ -12,12 +13,11 @@ namespace LinkTesting
 {
 inline constexpr int linkPort = 2037;
 
-// Runs the message loop until the condition holds or the time runs out.
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
-void pumpFor (int milliseconds);
+using LinkedInstanceTools::isLinkPortFree;
+using LinkedInstanceTools::pumpUntil;
+using LinkedInstanceTools::setDegrees;
 
-// True when nothing listens on the link's port, so the tests can own it.
-bool isLinkPortFree();
+void pumpFor (int milliseconds);
 
 // A frame on the wire: little-endian magic, little-endian length, payload.
 juce::MemoryBlock frame (const juce::String& text);

@@ -611,6 +611,9 @@ TEST_F (StatePersistence, BlobsWithoutReadableXmlChangeNothingAndSendNothing)
               "<HalvaneParams overlayWidth=\"640\"><?pi?>text<PARAM id=\"azimuth\" value=\"45\"/></HalvaneParams>") },
         { "a document type declaration",
           blobOf ("<!DOCTYPE HalvaneParams [<!ENTITY w \"640\">]><HalvaneParams overlayWidth=\"&w;\"/>") },
+        // The parser reads past the end of the text on a character reference left open.
+        { "an unterminated character reference", blobOf ("<HalvaneParams overlayWidth=\"640\">&#x") },
+        { "an unknown entity", blobOf ("<HalvaneParams overlayWidth=\"640\">&<a>&#x;</HalvaneParams>") },
     };
 
     auto& target = linkedInstance();
@@ -663,7 +666,7 @@ TEST_F (StatePersistence, StoredParameterValuesThatAreNotNumbersLeaveTheAudioFin
 
     restore (instance,
              blobOf ("<HalvaneParams><PARAM id=\"azimuth\" value=\"nan\"/><PARAM id=\"elevation\" value=\"inf\"/>"
-                     "<PARAM id=\"width\" value=\"-NaN\"/></HalvaneParams>"));
+                     "<PARAM id=\"width\" value=\"-NaN\" value=\"nan\"/></HalvaneParams>"));
 
     // NaN counts as missing, so the parameter takes its default; infinity is limited to the range.
     expectDirection (instance, { 0.0f, 90.0f, 0.0f });

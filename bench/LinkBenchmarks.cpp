@@ -1,0 +1,378 @@
+// The instance link's figures, with every instance in this one process as in one host. All of them
+// share this thread as their message thread, so each figure includes the handling at every
+// instance, one after another, as well as the loopback sockets and JUCE's reader threads.
+//
+// - linkLatency: a parameter moved on one member's message thread (a slider or a gesture) until
+//   another instance's source list shows it (p50_us, p99_us), and until every other list does
+//   (all_p50_us, all_p99_us).
+// - joinOneMore: one instance joining a settled link of N - 1, built one at a time as a user
+//   inserts them, until every list holds all N entries (the time), with the frames written on
+//   the link until then and until the link is quiet again.
+// - joinAllAtOnce: N instances built straight after one another, as a host opening a project
+//   does, until every list holds all of them.
+//
+// Frames are counted where JUCE hands them to the kernel (send), by keyword. The link binds port
+// 2037, so nothing else that uses it may run meanwhile.
+
+#include "engine/ParameterIds.h"
+#include "engine/SorvelAudioProcessor.h"
+#include "tests/support/LinkedInstanceTools.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <dlfcn.h>
+#include <functional>
+#include <memory>
+#include <sys/socket.h>
+#include <vector>
+
+namespace
+{
+using LinkedInstanceTools::entryFor;
+using LinkedInstanceTools::isLinkPortFree;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* keywords[] = { "NewConnection ",
+                                     "RemoveInstance ",
+                                     "SourceProperties ",
+                                     "OverlayOwner ",
+                                     "Overlay " };
+constexpr size_t numKeywords = std::size (keywords);
+constexpr unsigned char frameMagic[] = { 0x2c, 0x9e, 0xb4, 0xf2 };
+constexpr size_t frameHeaderSize = 8;
+
+struct SentFrames
+{
+    std::atomic<long> frames { 0 };
+    std::atomic<long> bytes { 0 };
+    std::array<std::atomic<long>, numKeywords> byKeyword {};
+
+    void reset()
+    {
+        frames = 0;
+        bytes = 0;
+
+        for (auto& count : byKeyword)
+            count = 0;
+    }
+
+    void note (const void* data, size_t size)
+    {
+        const auto* bytesSent = static_cast<const char*> (data);
+
+        if (size < frameHeaderSize || std::memcmp (bytesSent, frameMagic, sizeof (frameMagic)) != 0)
+            return;
+
+        ++frames;
+        bytes += (long) size;
+        const auto* payload = bytesSent + frameHeaderSize;
+        const auto payloadSize = size - frameHeaderSize;
+
+        // "OverlayOwner " comes before "Overlay ", which is a prefix of it.
+        for (size_t i = 0; i < numKeywords; ++i)
+        {
+            const auto length = std::strlen (keywords[i]);
+
+            if (payloadSize >= length && std::memcmp (payload, keywords[i], length) == 0)
+            {
+                ++byKeyword[i];
+                return;
+            }
+        }
+    }
+};
+
+SentFrames sent;
+
+// Delivers whatever is queued for the message thread, without sleeping when nothing is.
+void deliverPending()
+{
+    juce::MessageManager::callAsync ([] {});
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+}
+
+bool spinUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 20000)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
+
+    while (! condition())
+    {
+        if (Clock::now() > deadline)
+            return false;
+
+        deliverPending();
+    }
+
+    return true;
+}
+
+// Until no frame has been written for the given time.
+void pumpUntilQuiet (int quietMilliseconds = 100)
+{
+    auto lastCount = sent.frames.load();
+    auto quietSince = Clock::now();
+
+    while (Clock::now() - quietSince < std::chrono::milliseconds (quietMilliseconds))
+    {
+        deliverPending();
+
+        if (const auto count = sent.frames.load(); count != lastCount)
+        {
+            lastCount = count;
+            quietSince = Clock::now();
+        }
+    }
+}
+
+class Link
+{
+public:
+    ~Link()
+    {
+        // Members first and the hub last, so that nobody re-elects on the way down.
+        while (! instances.empty())
+            instances.pop_back();
+
+        pumpUntilQuiet();
+    }
+
+    void add() { instances.push_back (std::make_unique<SorvelAudioProcessor>()); }
+    SorvelAudioProcessor& operator[] (size_t index) { return *instances[index]; }
+    size_t size() const { return instances.size(); }
+
+    // Every list has as many entries as there are instances; addSource never lists an id twice.
+    bool everyListIsComplete() const
+    {
+        for (auto& instance : instances)
+            if ((size_t) instance->sourceList.size() != instances.size())
+                return false;
+
+        return true;
+    }
+
+    bool everyListHoldsEveryInstance() const { return LinkedInstanceTools::everyListHoldsExactly (instances); }
+
+private:
+    LinkedInstanceTools::Instances instances;
+};
+
+double percentile (std::vector<double> samples, double fraction)
+{
+    std::sort (samples.begin(), samples.end());
+    const auto rank = (size_t) std::ceil (fraction * (double) samples.size());
+    return samples[std::clamp<size_t> (rank, 1, samples.size()) - 1];
+}
+
+double microsecondsBetween (Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double, std::micro> (end - start).count();
+}
+
+bool linkUp (benchmark::State& state, Link& link, size_t count)
+{
+    if (! isLinkPortFree())
+    {
+        state.SkipWithError ("port 2037 on 127.0.0.1 is held by another program");
+        return false;
+    }
+
+    // One at a time, as a user inserts them, each one settled before the next.
+    while (link.size() < count)
+    {
+        link.add();
+
+        if (! spinUntil ([&] { return link.everyListHoldsEveryInstance(); }))
+        {
+            state.SkipWithError ("the link did not form");
+            return false;
+        }
+
+        pumpUntilQuiet (20);
+    }
+
+    return true;
+}
+
+void linkLatency (benchmark::State& state)
+{
+    Link link;
+
+    if (! linkUp (state, link, (size_t) state.range (0)))
+        return;
+
+    auto& mover = link[link.size() - 1];
+    auto& observer = link[link.size() > 2 ? 1 : 0];
+    const auto moverId = mover.getInstanceId();
+    auto* azimuth = mover.parameters.getParameter (ParameterIds::azimuth);
+
+    std::vector<double> toObserver, toEveryone;
+    int step = 0;
+
+    const auto showsEverywhere = [&] (double degrees)
+    {
+        for (size_t i = 0; i + 1 < link.size(); ++i)
+            if (auto* entry = entryFor (link[i], moverId);
+                entry == nullptr || (double) entry->azimuth.getValue() != degrees)
+                return false;
+
+        return true;
+    };
+
+    for (auto _ : state)
+    {
+        // Every step lands on another 0.5 degree, so each one is a change.
+        const double degrees = -179.5 + (double) (step++ % 719) * 0.5;
+        const auto start = Clock::now();
+        azimuth->setValueNotifyingHost (azimuth->convertTo0to1 ((float) degrees));
+
+        const bool observed = spinUntil (
+            [&]
+            {
+                auto* entry = entryFor (observer, moverId);
+                return entry != nullptr && (double) entry->azimuth.getValue() == degrees;
+            });
+        const auto seen = Clock::now();
+        const bool everywhere = observed && spinUntil ([&] { return showsEverywhere (degrees); });
+        const auto seenEverywhere = Clock::now();
+
+        if (! everywhere)
+        {
+            state.SkipWithError ("a change did not arrive");
+            return;
+        }
+
+        toObserver.push_back (microsecondsBetween (start, seen));
+        toEveryone.push_back (microsecondsBetween (start, seenEverywhere));
+        state.SetIterationTime (toObserver.back() / 1.0e6);
+    }
+
+    state.counters["p50_us"] = percentile (toObserver, 0.5);
+    state.counters["p99_us"] = percentile (toObserver, 0.99);
+    state.counters["all_p50_us"] = percentile (toEveryone, 0.5);
+    state.counters["all_p99_us"] = percentile (toEveryone, 0.99);
+}
+
+void reportFrames (benchmark::State& state, double framesUntilComplete, double framesInAll, double bytesInAll)
+{
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["frames_until_complete"] = benchmark::Counter (framesUntilComplete, perIteration);
+    state.counters["frames"] = benchmark::Counter (framesInAll, perIteration);
+    state.counters["bytes"] = benchmark::Counter (bytesInAll, perIteration);
+}
+
+void noteKeywords (std::array<double, numKeywords>& totals)
+{
+    for (size_t i = 0; i < numKeywords; ++i)
+        totals[i] += (double) sent.byKeyword[i].load();
+}
+
+void reportKeywords (benchmark::State& state, const std::array<double, numKeywords>& totals)
+{
+    const char* const names[] = { "NewConnection", "RemoveInstance", "SourceProperties", "OverlayOwner", "Overlay" };
+
+    for (size_t i = 0; i < numKeywords; ++i)
+        state.counters[names[i]] = benchmark::Counter (totals[i], benchmark::Counter::kAvgIterations);
+}
+
+// A join, timed from the first instance built for it until every list holds every instance.
+template <typename BuildLinkBeforehand, typename Join>
+void joinCost (benchmark::State& state, BuildLinkBeforehand buildBeforehand, Join join)
+{
+    double framesUntilComplete = 0, framesInAll = 0, bytesInAll = 0;
+    std::array<double, numKeywords> keywordTotals {};
+
+    for (auto _ : state)
+    {
+        Link link;
+
+        if (! buildBeforehand (link))
+            return;
+
+        sent.reset();
+        const auto start = Clock::now();
+        join (link);
+
+        if (! spinUntil ([&] { return link.everyListIsComplete(); }))
+        {
+            state.SkipWithError ("the join did not complete");
+            return;
+        }
+
+        const auto complete = Clock::now();
+        framesUntilComplete += (double) sent.frames.load();
+        pumpUntilQuiet();
+        framesInAll += (double) sent.frames.load();
+        bytesInAll += (double) sent.bytes.load();
+        noteKeywords (keywordTotals);
+
+        if (! link.everyListHoldsEveryInstance())
+        {
+            state.SkipWithError ("a list holds a wrong entry");
+            return;
+        }
+
+        state.SetIterationTime (microsecondsBetween (start, complete) / 1.0e6);
+    }
+
+    reportFrames (state, framesUntilComplete, framesInAll, bytesInAll);
+    reportKeywords (state, keywordTotals);
+}
+
+void joinOneMore (benchmark::State& state)
+{
+    const auto count = (size_t) state.range (0);
+    joinCost (
+        state,
+        [&] (Link& link) { return linkUp (state, link, count - 1); },
+        [] (Link& link) { link.add(); });
+}
+
+void joinAllAtOnce (benchmark::State& state)
+{
+    const auto count = (size_t) state.range (0);
+    joinCost (
+        state,
+        [&] (Link&)
+        {
+            if (isLinkPortFree())
+                return true;
+
+            state.SkipWithError ("port 2037 on 127.0.0.1 is held by another program");
+            return false;
+        },
+        [count] (Link& link)
+        {
+            while (link.size() < count)
+                link.add();
+        });
+}
+} // namespace
+
+extern "C" ssize_t send (int socket, const void* data, size_t size, int flags)
+{
+    using Send = ssize_t (*) (int, const void*, size_t, int);
+    static const auto realSend = reinterpret_cast<Send> (dlsym (RTLD_NEXT, "send"));
+    sent.note (data, size);
+    return realSend (socket, data, size, flags);
+}
+
+BENCHMARK (linkLatency)->Arg (2)->Arg (8)->Arg (32)->Iterations (1000)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (joinOneMore)->Arg (8)->Arg (32)->Iterations (20)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (joinAllAtOnce)->Arg (8)->Arg (32)->Iterations (10)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+// JUCE runs with this thread as the message thread of every instance.
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

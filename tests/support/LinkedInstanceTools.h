@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/SorvelAudioProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Small tools for the programs that drive real instances on the link from outside the test
+// suites: the fuzz targets and their corpus recorder, the ThreadSanitizer exercise and the link
+// benchmarks.
+namespace LinkedInstanceTools
+{
+// True when nothing listens on the link's port, so that this program can have it.
+inline bool isLinkPortFree()
+{
+    juce::StreamingSocket probe;
+    return probe.createListener (InterPluginManager::port, InterPluginManager::address);
+}
+
+// Runs the message loop until the condition holds or the time runs out.
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+
+    return true;
+}
+
+// The first entry of the processor's source list with the given id, or null.
+inline SourceProperties* entryFor (const SorvelAudioProcessor& processor, const juce::String& id)
+{
+    for (auto* entry : processor.sourceList)
+        if (entry->id.toString() == id)
+            return entry;
+
+    return nullptr;
+}
+
+using Instances = std::vector<std::unique_ptr<SorvelAudioProcessor>>;
+
+// Every instance lists every instance, and nothing else.
+inline bool everyListHoldsExactly (const Instances& instances)
+{
+    for (auto& instance : instances)
+    {
+        if (instance->sourceList.size() != (int) instances.size())
+            return false;
+
+        for (auto& other : instances)
+            if (entryFor (*instance, other->getInstanceId()) == nullptr)
+                return false;
+    }
+
+    return true;
+}
+
+// As a host or a slider does: through the parameter, which snaps to its 0.5 degree grid.
+inline void setDegrees (SorvelAudioProcessor& processor, const char* parameterId, float degrees)
+{
+    auto* parameter = processor.parameters.getParameter (parameterId);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (degrees));
+}
+} // namespace LinkedInstanceTools

@@ -1,0 +1,206 @@
+// Runs instances the way the Linux VST3 client does, for ThreadSanitizer to watch: the host builds,
+// describes and destroys them on a thread of its own while the message thread delivers the link's
+// callbacks, and the audio thread processes blocks and moves a parameter every block.
+
+#include "engine/ParameterIds.h"
+#include "engine/SorvelAudioProcessor.h"
+#include "tests/support/LinkedInstanceTools.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace LinkedInstanceTools;
+
+// A host call on the host's own thread, while this thread goes on delivering the message thread's
+// callbacks (the processor's constructor and destructor wait for them to let go).
+void onHostThread (const std::function<void()>& call)
+{
+    std::atomic<bool> returned { false };
+    std::thread host (
+        [&]
+        {
+            call();
+            returned = true;
+        });
+
+    pumpUntil ([&] { return returned.load(); }, 60000);
+    host.join();
+}
+
+// Each instance's link and list, for failure messages: ids shortened to their first 6 digits.
+std::string describeLinks (const Instances& instances)
+{
+    juce::String text;
+
+    for (auto& instance : instances)
+    {
+        text << instance->getInstanceId().substring (0, 6) << (instance->connectionManager.isHub() ? " hub" : " member")
+             << (instance->connectionManager.isClientConnected() ? ", connected:" : ", unconnected:");
+
+        for (auto* entry : instance->sourceList)
+            text << " " << entry->id.toString().substring (0, 6);
+
+        text << "\n";
+    }
+
+    return text.toStdString();
+}
+
+int numberOfHubs (const Instances& instances)
+{
+    int hubs = 0;
+
+    for (auto& instance : instances)
+        hubs += instance->connectionManager.isHub() ? 1 : 0;
+
+    return hubs;
+}
+
+class HostThreadExercise : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (isLinkPortFree())
+            << "Port 2037 on 127.0.0.1 is held by another program; these tests need it free.";
+    }
+};
+} // namespace
+
+TEST_F (HostThreadExercise, InstancesBuiltDescribedAndDestroyedOnAHostThreadStayLinked)
+{
+    Instances instances;
+    onHostThread (
+        [&]
+        {
+            for (int i = 0; i < 3; ++i)
+                instances.push_back (std::make_unique<SorvelAudioProcessor>());
+        });
+    ASSERT_TRUE (pumpUntil ([&] { return everyListHoldsExactly (instances); })) << describeLinks (instances);
+
+    const auto movedId = instances[1]->getInstanceId();
+    const auto describedId = instances[2]->getInstanceId();
+
+    onHostThread (
+        [&]
+        {
+            setDegrees (*instances[1], ParameterIds::azimuth, 30.0f);
+            juce::AudioProcessor::TrackProperties track;
+            track.name = "Strings";
+            instances[2]->updateTrackProperties (track);
+        });
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            auto* moved = entryFor (*instances[0], movedId);
+            auto* described = entryFor (*instances[0], describedId);
+            return moved != nullptr && described != nullptr && (double) moved->azimuth.getValue() == 30.0
+                   && described->trackName.toString() == "Strings";
+        }));
+
+    // The hub goes first, so the other two elect a new one.
+    onHostThread ([&] { instances.erase (instances.begin()); });
+    EXPECT_TRUE (pumpUntil ([&] { return everyListHoldsExactly (instances) && numberOfHubs (instances) == 1; }))
+        << describeLinks (instances);
+
+    onHostThread ([&] { instances.clear(); });
+}
+
+TEST_F (HostThreadExercise, TheHubDestroyedWhileTheLinkIsStillFormingLeavesTheOthersLinked)
+{
+    for (int round = 0; round < 10; ++round)
+    {
+        Instances instances;
+        onHostThread (
+            [&]
+            {
+                for (int i = 0; i < 3; ++i)
+                    instances.push_back (std::make_unique<SorvelAudioProcessor>());
+
+                // Before the message thread has delivered a single greeting.
+                instances.erase (instances.begin());
+            });
+        EXPECT_TRUE (pumpUntil ([&] { return everyListHoldsExactly (instances) && numberOfHubs (instances) == 1; }))
+            << "round " << round << "\n"
+            << describeLinks (instances);
+
+        onHostThread ([&] { instances.clear(); });
+    }
+}
+
+TEST_F (HostThreadExercise, AutomationOnTheAudioThreadWhileInstancesJoinAndLeave)
+{
+    Instances automated;
+    onHostThread (
+        [&]
+        {
+            automated.push_back (std::make_unique<SorvelAudioProcessor>());
+            automated.front()->prepareToPlay (48000.0, 64);
+        });
+    ASSERT_TRUE (pumpUntil ([&] { return everyListHoldsExactly (automated); }));
+
+    auto& processor = *automated.front();
+    const float finalAzimuth = 90.0f;
+    std::atomic<bool> playing { true };
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> block (4, 64);
+            juce::MidiBuffer midi;
+
+            for (int n = 0; playing; ++n)
+            {
+                setDegrees (processor, ParameterIds::azimuth, (float) (n % 360) - 180.0f);
+                setDegrees (processor, ParameterIds::width, (float) (n % 180));
+                block.clear();
+                processor.processBlock (block, midi);
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+
+            setDegrees (processor, ParameterIds::azimuth, finalAzimuth);
+            processor.processBlock (block, midi);
+        });
+
+    for (int round = 0; round < 3; ++round)
+    {
+        Instances visitors;
+        onHostThread ([&] { visitors.push_back (std::make_unique<SorvelAudioProcessor>()); });
+        EXPECT_TRUE (pumpUntil (
+            [&] {
+                return entryFor (processor, visitors[0]->getInstanceId()) != nullptr
+                       && visitors[0]->sourceList.size() == 2;
+            }));
+        onHostThread ([&] { visitors.clear(); });
+        EXPECT_TRUE (pumpUntil ([&] { return processor.sourceList.size() == 1; }));
+    }
+
+    playing = false;
+    audio.join();
+
+    // A newcomer's greeting carries the automated instance's latest published values.
+    Instances newcomer;
+    onHostThread ([&] { newcomer.push_back (std::make_unique<SorvelAudioProcessor>()); });
+    EXPECT_TRUE (pumpUntil (
+        [&]
+        {
+            auto* entry = entryFor (*newcomer[0], processor.getInstanceId());
+            return entry != nullptr && (double) entry->azimuth.getValue() == (double) finalAzimuth;
+        }));
+
+    onHostThread (
+        [&]
+        {
+            newcomer.clear();
+            automated.clear();
+        });
+}
