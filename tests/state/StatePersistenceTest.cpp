@@ -195,25 +195,6 @@ protected:
         return peer.withKeyword (juce::String (keyword) + " " + instance.getInstanceId());
     }
 
-    // A host call made on a thread of the host's own, while this thread, the message thread, goes
-    // on with its work.
-    void onHostThread (const std::function<void()>& call)
-    {
-        std::atomic<bool> returned { false };
-        std::thread host (
-            [&]
-            {
-                call();
-                returned = true;
-            });
-
-        EXPECT_TRUE (pumpUntil (
-            watched,
-            [&] { return returned.load(); },
-            10000));
-        host.join();
-    }
-
     FramedSocket peer;
     const Watched watched { { &peer } };
     std::vector<std::unique_ptr<SorvelAudioProcessor>> instances;
@@ -281,7 +262,7 @@ TEST_F (StatePersistence, ASaveRightAfterAChangeHoldsTheNewValue)
         std::unique_ptr<juce::XmlElement> root;
 
         if (each.savedOnAHostThread)
-            onHostThread ([&] { root = savedRoot (instance); });
+            EXPECT_TRUE (LinkedInstanceTools::onHostThread ([&] { root = savedRoot (instance); }));
         else
             root = savedRoot (instance);
 
@@ -371,7 +352,7 @@ TEST_P (CustomColourRestore, LeavesTheParametersAtTheRestoredValues)
             restore (target, blob);
             break;
         case RestoreCall::onAHostThread:
-            onHostThread ([&] { restore (target, blob); });
+            EXPECT_TRUE (LinkedInstanceTools::onHostThread ([&] { restore (target, blob); }));
             break;
         case RestoreCall::rightAfterAutomation:
             std::thread ([&] { setDegrees (target, ParameterIds::azimuth, restored.azimuth); }).join();

@@ -4,8 +4,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // Small tools for the programs that drive real instances on the link from outside the test
@@ -34,6 +36,24 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMillis
     }
 
     return true;
+}
+
+// A host call made on a thread of the host's own, while this thread, the message thread, goes on
+// delivering callbacks (the processor's host calls wait for it to let go). False when the call
+// had not returned in time.
+inline bool onHostThread (const std::function<void()>& call, int timeoutMilliseconds = 60000)
+{
+    std::atomic<bool> returned { false };
+    std::thread host (
+        [&]
+        {
+            call();
+            returned = true;
+        });
+
+    const bool inTime = pumpUntil ([&] { return returned.load(); }, timeoutMilliseconds);
+    host.join();
+    return inTime;
 }
 
 // The first entry of the processor's source list with the given id, or null.

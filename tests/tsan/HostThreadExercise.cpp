@@ -20,22 +20,6 @@ namespace
 {
 using namespace LinkedInstanceTools;
 
-// A host call on the host's own thread, while this thread goes on delivering the message thread's
-// callbacks (the processor's constructor and destructor wait for them to let go).
-void onHostThread (const std::function<void()>& call)
-{
-    std::atomic<bool> returned { false };
-    std::thread host (
-        [&]
-        {
-            call();
-            returned = true;
-        });
-
-    pumpUntil ([&] { return returned.load(); }, 60000);
-    host.join();
-}
-
 // Each instance's link and list, for failure messages: ids shortened to their first 6 digits.
 std::string describeLinks (const Instances& instances)
 {
