@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; tests that open windows get a virtual display. Then the
-# ThreadSanitizer build of the engine and link tests, and a bounded fuzzing run of the link's
-# message handlers and of state restoring. Everything that binds the link's port runs one at a
-# time.
+# Builds everything and runs every test: a ThreadSanitizer build of the engine and link tests, a
+# bounded fuzzing run of the link's message handlers and of state restoring, then the whole suite,
+# whose tests that open windows get a virtual display. Everything that binds the link's port runs
+# one at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/debian-packages.sh
@@ -12,8 +12,8 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 
-xvfb-run -a -s "-screen 0 1920x1080x24" scripts/with-window-manager.sh \
-    ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
-
 tests/tsan/run-tsan.sh
 tests/fuzz/run-fuzz.sh
+
+xvfb-run -a -s "-screen 0 1920x1080x24" scripts/with-window-manager.sh \
+    ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
