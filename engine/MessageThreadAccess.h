@@ -21,3 +21,16 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScopedMessageThreadAccess)
 };
+
+// The first base of an object that a host destroys on a thread of its own: once holdMessageThreadUntilDestroyed() has run in
+// the object's destructor, the message thread stays held off until every member and every later
+// base is gone too. Members such as the parameter tree run timers on the message thread, and
+// stopping a JUCE timer does not wait for a callback that is already running.
+class MessageThreadAccessUntilDestroyed
+{
+public:
+    void holdMessageThreadUntilDestroyed() { access.emplace(); }
+
+private:
+    std::optional<ScopedMessageThreadAccess> access;
+};

@@ -38,8 +38,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout SorvelAudioProcessor::create
 
 SorvelAudioProcessor::SorvelAudioProcessor() :
     juce::AudioProcessor (createBusesProperties()),
-    parameters (*this, nullptr, StateProperties::treeType, createParameterLayout()),
-    connectionManager (*this),
+    parameters (*this, nullptr, StateProperties::treeType, createParameterLayout()), connectionManager (*this),
     deferredParameterChanges ([this] (uint32_t changed) { publishDeferredParameterChanges (changed); })
 {
     const ScopedMessageThreadAccess messageThreadAccess;
@@ -89,7 +88,8 @@ SorvelAudioProcessor::SorvelAudioProcessor() :
 
 SorvelAudioProcessor::~SorvelAudioProcessor()
 {
-    const ScopedMessageThreadAccess messageThreadAccess;
+    // Held until the last member and base are destroyed, not only for this body.
+    holdMessageThreadUntilDestroyed();
 
     connectionManager.sendRemoveInstance();
 

@@ -2,6 +2,7 @@
 
 #include "engine/AmbisonicsBase.h"
 #include "engine/DeferredParameterChanges.h"
+#include "engine/MessageThreadAccess.h"
 #include "engine/OverlayState.h"
 #include "engine/SourceProperties.h"
 #include "link/InterPluginManager.h"
@@ -18,6 +19,7 @@
 // a host thread that holds the message manager's lock while it calls in (construction,
 // destruction, state and track-property calls take it themselves).
 class SorvelAudioProcessor :
+    private MessageThreadAccessUntilDestroyed,
     public juce::AudioProcessor,
     private AmbisonicsBase,
     public juce::AudioProcessorValueTreeState::Listener
@@ -87,6 +89,9 @@ public:
 
 private:
     void publishDeferredParameterChanges (uint32_t changedParameterMask);
+
+    // Brings ownSource's direction and width up to the parameters' current values.
+    void catchUpOwnSourceWithParameters();
 
     template <typename SampleType>
     void encodeBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi);

@@ -46,8 +46,28 @@ bool SorvelAudioProcessor::updateListEntry (const SourceProperties& source)
     return false;
 }
 
+void SorvelAudioProcessor::catchUpOwnSourceWithParameters()
+{
+    juce::Value* fields[] = { &ownSource.azimuth, &ownSource.elevation, &ownSource.width };
+
+    for (size_t i = 0; i < std::size (fields); ++i)
+    {
+        const auto degrees = (double) getParameterValue (ParameterIds::all[i]);
+
+        if ((double) fields[i]->getValue() != degrees)
+            *fields[i] = degrees;
+    }
+}
+
 void SorvelAudioProcessor::updateSource (const SourceProperties& source)
 {
+    // A parameter moved off the message thread reaches ownSource only on the next tick of the
+    // deferred changes. Handed ownSource itself (a track or colour change), this sets the
+    // parameters from it, so it must hold what the parameters hold now: otherwise older angles
+    // would go back into them as host gestures and undo the automation.
+    if (source.id.refersToSameSourceAs (ownSource.id))
+        catchUpOwnSourceWithParameters();
+
     if (! updateListEntry (source) || source.id.toString() != getInstanceId())
         return;
 

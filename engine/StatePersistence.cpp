@@ -2,7 +2,6 @@
 // overlay's geometry and the marker colour.
 
 #include "engine/MessageThreadAccess.h"
-#include "engine/ParameterIds.h"
 #include "engine/SorvelAudioProcessor.h"
 #include "engine/StateProperties.h"
 
@@ -110,24 +109,6 @@ juce::ValueTree withoutNaNParameterValues (juce::ValueTree tree)
 
     return tree;
 }
-
-// A parameter moved off the message thread reaches ownSource only on the next tick of the
-// deferred changes. Re-applying the colour sets the parameters from ownSource, so ownSource must
-// hold what the parameters hold now, or the restore would put older values back over its own.
-void catchUpOwnSourceWithParameters (SorvelAudioProcessor& processor)
-{
-    juce::Value* fields[] = { &processor.ownSource.azimuth,
-                              &processor.ownSource.elevation,
-                              &processor.ownSource.width };
-
-    for (size_t i = 0; i < std::size (fields); ++i)
-    {
-        const auto degrees = (double) processor.getParameterValue (ParameterIds::all[i]);
-
-        if ((double) fields[i]->getValue() != degrees)
-            *fields[i] = degrees;
-    }
-}
 } // namespace
 
 void SorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -180,7 +161,6 @@ void SorvelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (root->hasAttribute (StateProperties::customOverlayColour)
         && root->hasAttribute (StateProperties::hasCustomColour) && hasCustomMarkerColour())
     {
-        catchUpOwnSourceWithParameters (*this);
         setMarkerColour (getMarkerColour());
     }
 

@@ -17,7 +17,13 @@ void InterPluginClientConnection::connectionLost()
 
     // The hub is gone, possibly without a "RemoveInstance": drop its entry before re-electing.
     if (hubId.isNotEmpty() && hubId != manager.getInstanceId())
+    {
         manager.processor.removeSource (hubId);
+
+        // Nobody could release an overlay that the lost hub owned; the new hub starts it free.
+        if (manager.processor.overlayState.ownerId.toString() == hubId)
+            manager.setOverlayOwner (LinkMessages::noOwner);
+    }
 
     hubId.clear();
     manager.connect();

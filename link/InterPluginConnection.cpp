@@ -92,5 +92,8 @@ void InterPluginConnection::messageReceived (const juce::MemoryBlock& message)
         }
 
         manager.getServer().broadcastMessage (message);
+
+        if (keyword == removeInstance)
+            manager.freeOverlayOfDepartedInstance (sender);
     }
 }

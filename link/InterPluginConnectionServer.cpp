@@ -66,6 +66,7 @@ void InterPluginConnectionServer::removeClosedConnections()
     {
         manager.processor.removeSource (id);
         broadcastMessage (LinkMessages::makeRemoveInstance (id));
+        manager.freeOverlayOfDepartedInstance (id);
     }
 }
 

@@ -147,6 +147,15 @@ SourceProperties InterPluginManager::readSourceProperties (const juce::StringArr
 
 void InterPluginManager::setOverlayOwner (const juce::String& id) { processor.overlayState.ownerId = id; }
 
+void InterPluginManager::freeOverlayOfDepartedInstance (const juce::String& id)
+{
+    if (id.isEmpty() || processor.overlayState.ownerId.toString() != id)
+        return;
+
+    setOverlayOwner (LinkMessages::noOwner);
+    sendOverlayOwner();
+}
+
 void InterPluginManager::applyOverlayState (bool open, juce::Point<int> screenPosition, float width, float height)
 {
     processor.setOverlayOpen (open, false);

@@ -47,6 +47,10 @@ public:
     SourceProperties readSourceProperties (const juce::StringArray& tokens) const;
 
     void setOverlayOwner (const juce::String& id);
+
+    // An instance that leaves while it owns the overlay can never release it: on the hub, which
+    // announces the departure, the overlay becomes free and everyone is told so.
+    void freeOverlayOfDepartedInstance (const juce::String& id);
     void applyOverlayState (bool open, juce::Point<int> screenPosition, float width, float height);
 
     SorvelAudioProcessor& processor;
