@@ -96,6 +96,8 @@ juce::StringArray HostedPlugin::execute (const juce::StringArray& tokens)
         return saveState (tokens[1]);
     if (command == "loadstate" && arguments == 1)
         return loadState (tokens[1]);
+    if (command == "track" && arguments == 2)
+        return reportTrack (tokens[1], tokens[2]);
 
     return failure ("unknown command or wrong arguments: " + tokens.joinIntoString (" "));
 }
@@ -262,5 +264,17 @@ juce::StringArray HostedPlugin::loadState (const juce::String& path)
         return failure ("cannot read " + path);
 
     instance->setStateInformation (state.getData(), (int) state.getSize());
+    return { ok };
+}
+
+juce::StringArray HostedPlugin::reportTrack (const juce::String& name, const juce::String& colour)
+{
+    if (colour.isEmpty() || ! colour.containsOnly ("0123456789abcdefABCDEF") || colour.length() > 8)
+        return failure ("not a hexadecimal ARGB colour: " + colour);
+
+    juce::AudioProcessor::TrackProperties properties;
+    properties.name = name;
+    properties.colour = juce::Colour ((juce::uint32) colour.getHexValue32());
+    instance->updateTrackProperties (properties);
     return { ok };
 }

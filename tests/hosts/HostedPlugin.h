@@ -20,6 +20,8 @@
 //                           <out> gets every output channel in turn the same way
 //   savestate <file>        the instance's state as the host stores it; "bytes <size>"
 //   loadstate <file>        restores a state saved by savestate
+//   track <name> <colour>   reports the track's properties, as a host does when the user
+//                           renames or recolours the track; the colour in hexadecimal ARGB
 class HostedPlugin
 {
 public:
@@ -43,6 +45,7 @@ private:
     juce::StringArray render (const juce::String& inputPath, const juce::String& outputPath);
     juce::StringArray saveState (const juce::String& path);
     juce::StringArray loadState (const juce::String& path);
+    juce::StringArray reportTrack (const juce::String& name, const juce::String& colour);
 
     juce::AudioProcessorParameter* findParameter (const juce::String& indexOrName) const;
 
