@@ -188,3 +188,73 @@ TEST_F (HostThreadExercise, AutomationOnTheAudioThreadWhileInstancesJoinAndLeave
             automated.clear();
         });
 }
+
+namespace
+{
+// The parameter tree's timer interval while its values keep changing (JUCE's own figure).
+constexpr int busyTimerMilliseconds = 20;
+
+// Makes each of the parameter tree's flushes into the state tree take a while on the message
+// thread, so that a destruction on another thread meets one under way.
+
+class SlowStateTreeListener : public juce::ValueTree::Listener
+{
+public:
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+    {
+        ++calls;
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    std::atomic<int> calls { 0 };
+};
+} // namespace
+
+TEST_F (HostThreadExercise, InstancesDestroyedOnAHostThreadWhileTheParameterTreeFlushesItsValues)
+{
+    SlowStateTreeListener slowFlush;
+
+    for (int round = 0; round < 40; ++round)
+    {
+        Instances instances;
+        onHostThread ([&] { instances.push_back (std::make_unique<SorvelAudioProcessor>()); });
+        auto& processor = *instances.front();
+        processor.parameters.state.addListener (&slowFlush);
+
+        // Automation on a thread of its own keeps the parameter tree's timer at its busy pace.
+        std::atomic<bool> automating { true };
+        std::thread automation (
+            [&]
+            {
+                for (int n = 0; automating; ++n)
+                {
+                    setDegrees (processor, ParameterIds::azimuth, (float) (n % 360) - 180.0f);
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                }
+            });
+
+        const int callsBefore = slowFlush.calls;
+        EXPECT_TRUE (pumpUntil ([&] { return slowFlush.calls >= callsBefore + 3; })) << "round " << round;
+
+        // The host destroys the instance with its last change still to be flushed, while the
+        // message thread is busy: the parameter tree's timer falls due before the destructor has
+        // the message thread to itself, and its flush comes as soon as the message thread is free.
+        onHostThread (
+            [&]
+            {
+                automating = false;
+                automation.join();
+                setDegrees (processor, ParameterIds::azimuth, 90.5f);
+
+                juce::WaitableEvent messageThreadBusy;
+                juce::MessageManager::callAsync (
+                    [&messageThreadBusy]
+                    {
+                        messageThreadBusy.signal();
+                        std::this_thread::sleep_for (std::chrono::milliseconds (4 * busyTimerMilliseconds));
+                    });
+                messageThreadBusy.wait();
+                instances.clear();
+            });
+    }
+}
