@@ -6,6 +6,7 @@
 #include "engine/SourceGainKernel.h"
 #include "engine/StateProperties.h"
 #include "link/LinkMessages.h"
+#include "ui/SorvelAudioProcessorEditor.h"
 
 #include <algorithm>
 
@@ -201,8 +202,12 @@ bool SorvelAudioProcessor::acceptsMidi() const { return false; }
 bool SorvelAudioProcessor::producesMidi() const { return false; }
 
 // The editor arrives with its own work; until then hosts show no window.
-juce::AudioProcessorEditor* SorvelAudioProcessor::createEditor() { return nullptr; }
-bool SorvelAudioProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* SorvelAudioProcessor::createEditor()
+{
+    return new SorvelAudioProcessorEditor (*this, parameters);
+}
+
+bool SorvelAudioProcessor::hasEditor() const { return true; }
 
 int SorvelAudioProcessor::getNumPrograms() { return 1; }
 int SorvelAudioProcessor::getCurrentProgram() { return 0; }

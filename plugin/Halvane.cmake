@@ -40,7 +40,9 @@ target_compile_definitions(Halvane
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_MODAL_LOOPS_PERMITTED=1)
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        # The overlay window is see-through on X11 only through XRender under a compositor.
+        JUCE_USE_XRENDER=1)
 
 target_include_directories(Halvane PUBLIC "${CMAKE_SOURCE_DIR}")
 

@@ -1,8 +1,16 @@
 target_sources(Halvane
     PRIVATE
+        ui/DesktopFolder.cpp
         ui/OverlayLogo.cpp
+        ui/OverlayPanner.cpp
+        ui/PannerHandleDrawing.cpp
+        ui/PannerHandleGestures.cpp
         ui/RightClickMenuTextButton.cpp
+        ui/Screenshots.cpp
         ui/Slider_reverse.cpp
+        ui/SorvelAudioProcessorEditor.cpp
+        ui/SorvelAudioProcessorEditorBehaviour.cpp
+        ui/SourcePanner.cpp
         ui/vQLookAndFeel.cpp
         ui/vQLookAndFeelButtons.cpp
         ui/vQLookAndFeelSliders.cpp)
