@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 source scripts/debian-packages.sh
 halvane_install_packages "${HALVANE_WINDOWS_TEST_PACKAGES[@]}"
 
-bundle=$(scripts/build-windows.sh halvane_test_host | tee /dev/stderr | tail -n 1)
+bundle=$(scripts/build-windows.sh halvane_test_host | tee >(cat >&2) | tail -n 1)
 module="$bundle/Contents/x86_64-win/$(basename "$bundle")"
 
 fail() { echo "Windows checks: $*" >&2; exit 1; }
