@@ -58,8 +58,7 @@ protected:
 
     void TearDown() override { folder.deleteRecursively(); }
 
-    // Stereo input, two unrelated full-scale waveforms; {in} in a command names its file, and
-    // {out} a folder of the build's own where its host's files go.
+    // One block of stereo input: two unrelated full-scale waveforms.
     void writeInput()
     {
         juce::FileOutputStream samples (folder.getChildFile ("input.raw"));
@@ -73,6 +72,8 @@ protected:
             }
     }
 
+    // Runs the commands on one build's host. In a command, {in} names the input file, {out} a
+    // folder of the build's own for the files its host writes, and {shared} the test's folder.
     Transcript run (const Build& build, const std::vector<std::string>& commands)
     {
         const auto out = folder.getChildFile (build.name);
@@ -97,8 +98,12 @@ protected:
                 std::string text = reply.ok ? "ok" : "error " + reply.error;
 
                 for (const auto& fields : reply.lines)
-                    for (const auto& field : fields)
-                        text += "\t" + field;
+                {
+                    text += "\n";
+
+                    for (size_t index = 0; index < fields.size(); ++index)
+                        text += (index > 0 ? "\t" : "") + fields[index];
+                }
 
                 transcript.replies.push_back (text);
             }
@@ -148,7 +153,7 @@ TEST_F (WindowsBuildUnderWine, ShowsTheSameIdentityBusesAndParameters)
 
     ASSERT_EQ (onLinux.replies.size(), 1u);
     for (const auto* expected :
-         { "\tname\tHalvane\t", "\tbus\toutput\t0\t1st Order Output\t4\t", "\tparameter\t2\tWidth\t" })
+         { "\nname\tHalvane\n", "\nbus\toutput\t0\t1st Order Output\t4\t", "\nparameter\t2\tWidth\t" })
         EXPECT_NE (onLinux.replies[0].find (expected), std::string::npos) << expected;
 }
 
@@ -213,7 +218,7 @@ TEST_F (WindowsBuildUnderWine, RestoresStateSavedByEitherBuildTheSame)
                                                "render {in} {out}/after-restore.raw" },
                                              { "restored.bin", "after-restore.raw" });
 
-        EXPECT_EQ (restored.replies[1].rfind ("ok\tvalue\t0.899999976\t", 0), 0u) << restored.replies[1];
+        EXPECT_EQ (restored.replies[1].rfind ("ok\nvalue\t0.899999976\t", 0), 0u) << restored.replies[1];
     }
 }
 } // namespace
