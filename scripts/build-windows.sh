@@ -40,7 +40,7 @@ build_image_libraries()
     mkdir -p "$work"
     fetch_sources "$work"
 
-    local common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+    local common=(-G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
         -DCMAKE_INSTALL_PREFIX="$prefix")
 
     cmake -S "$work"/libjpeg-turbo-* -B "$work/jpeg-build" "${common[@]}" \
@@ -51,7 +51,10 @@ build_image_libraries()
     # JUCE includes jpeglib.h inside a namespace of its own after <windows.h>, whose rpcndr.h
     # makes jconfig.h skip its boolean; JUCE's code needs that name in its namespace.
     sed -i 's|^#ifndef __RPCNDR_H__.*$|#if 1|' "$prefix/include/jconfig.h"
-    grep -q '^typedef unsigned char boolean;' "$prefix/include/jconfig.h"
+    if grep -q __RPCNDR_H__ "$prefix/include/jconfig.h"; then
+        echo "jconfig.h still makes its boolean depend on rpcndr.h" >&2
+        exit 1
+    fi
 
     cmake -S "$work"/libpng1.6-* -B "$work/png-build" "${common[@]}" \
         -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF >/dev/null
