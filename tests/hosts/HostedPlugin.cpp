@@ -51,7 +51,7 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::String& bundlePath
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, juce::String::fromUTF8 (bundle.c_str()));
+    format.findAllTypesForFile (types, juce::String::fromUTF8 (bundle.u8string().c_str()));
 
     if (types.isEmpty())
     {

@@ -11,6 +11,11 @@
 #include <thread>
 #include <unistd.h>
 
+#if defined(_WIN32)
+    #include <fcntl.h>
+    #include <io.h>
+#endif
+
 namespace
 {
 // Replies go to a private copy of stdout, and stdout itself to stderr, so that nothing a
@@ -20,6 +25,10 @@ FILE* takeOverStdout()
     std::fflush (stdout);
     const int replies = dup (STDOUT_FILENO);
     dup2 (STDERR_FILENO, STDOUT_FILENO);
+#if defined(_WIN32)
+    // Lines end in "\n" alone on every platform, as the tests read them.
+    _setmode (replies, _O_BINARY);
+#endif
     return fdopen (replies, "w");
 }
 

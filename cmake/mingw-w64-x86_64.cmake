@@ -1,0 +1,17 @@
+# Cross-builds for 64-bit Windows with Debian's MinGW-w64 compilers. The -posix variants are
+# named outright: JUCE needs std::mutex and std::thread, which the -win32 variants lack, and
+# installing those switches the unsuffixed names to them.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+
+# Libraries, headers and packages come from the MinGW tree only, so nothing built for Linux
+# is picked up; programs (such as JUCE's native juceaide) still come from the build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

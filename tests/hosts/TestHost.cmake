@@ -1,0 +1,15 @@
+# The host has its own JUCE and none of the plug-in's code, as a third-party host would.
+juce_add_console_app(halvane_test_host PRODUCT_NAME "halvane_test_host")
+target_sources(halvane_test_host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/TestHostMain.cpp ${CMAKE_CURRENT_LIST_DIR}/HostedPlugin.cpp)
+target_compile_definitions(halvane_test_host
+    PRIVATE
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0)
+target_link_libraries(halvane_test_host
+    PRIVATE
+        juce::juce_audio_processors
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)

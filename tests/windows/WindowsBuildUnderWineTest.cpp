@@ -1,0 +1,224 @@
+// The Windows build of Halvane.vst3, hosted by the Windows build of halvane_test_host under
+// Wine, against the Linux build hosted by the Linux test host: the same commands must give the
+// same replies and byte for byte the same rendered samples and saved states. Each host runs
+// alone, one after the other, so neither sees the other on the instance link.
+
+#include "tests/hosts/HostProcess.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace
+{
+constexpr int blockSize = 256;
+
+struct Build
+{
+    std::string name, hostPath, bundlePath;
+
+    // How this build's host names a file of the Linux file system: Wine shows it as drive Z:.
+    std::string pathFor (const juce::File& file) const
+    {
+        return (name == "windows" ? "Z:" : "") + file.getFullPathName().toStdString();
+    }
+};
+
+Build linuxBuild() { return { "linux", HALVANE_TEST_HOST_PATH, HALVANE_VST3_BUNDLE_PATH }; }
+
+Build windowsBuild()
+{
+    const char* folder = std::getenv ("HALVANE_WINDOWS_BUILD");
+    const std::string windowsBuildFolder = folder != nullptr ? folder : "";
+    return { "windows", HALVANE_WINE_TEST_HOST, windowsBuildFolder + "/Halvane_artefacts/Release/VST3/Halvane.vst3" };
+}
+
+// Everything a host answered to a list of commands, and every file it wrote.
+struct Transcript
+{
+    std::string startError;
+    std::vector<std::string> replies;
+    std::map<std::string, juce::MemoryBlock> files;
+};
+
+class WindowsBuildUnderWine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (std::getenv ("HALVANE_WINDOWS_BUILD"), nullptr)
+            << "HALVANE_WINDOWS_BUILD names the Windows build folder; tests/windows/run-windows-checks.sh sets it";
+        ASSERT_TRUE (folder.createDirectory());
+        writeInput();
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    // One block of stereo input: two unrelated full-scale waveforms.
+    void writeInput()
+    {
+        juce::FileOutputStream samples (folder.getChildFile ("input.raw"));
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int k = 0; k < blockSize; ++k)
+            {
+                const float value =
+                    channel == 0 ? (float) std::sin (0.05 * k) : (float) (std::fmod (k * 0.013, 2.0) - 1.0);
+                samples.write (&value, sizeof (value));
+            }
+    }
+
+    // Runs the commands on one build's host. In a command, {in} names the input file, {out} a
+    // folder of the build's own for the files its host writes, and {shared} the test's folder.
+    Transcript run (const Build& build, const std::vector<std::string>& commands)
+    {
+        const auto out = folder.getChildFile (build.name);
+        out.deleteRecursively();
+        out.createDirectory();
+
+        Transcript transcript;
+        {
+            HostProcess host { build.hostPath, build.bundlePath };
+            transcript.startError = host.startError();
+
+            for (auto command : commands)
+            {
+                for (const auto& [placeholder, file] :
+                     { std::pair { std::string ("{in}"), folder.getChildFile ("input.raw") },
+                       std::pair { std::string ("{out}"), out },
+                       std::pair { std::string ("{shared}"), folder } })
+                    for (auto at = command.find (placeholder); at != std::string::npos; at = command.find (placeholder))
+                        command.replace (at, placeholder.size(), build.pathFor (file));
+
+                const auto reply = host.send (command);
+                std::string text = reply.ok ? "ok" : "error " + reply.error;
+
+                for (const auto& fields : reply.lines)
+                {
+                    text += "\n";
+
+                    for (size_t index = 0; index < fields.size(); ++index)
+                        text += (index > 0 ? "\t" : "") + fields[index];
+                }
+
+                transcript.replies.push_back (text);
+            }
+        }
+
+        for (const auto& file : out.findChildFiles (juce::File::findFiles, false))
+            file.loadFileAsData (transcript.files[file.getFileName().toStdString()]);
+
+        return transcript;
+    }
+
+    // Runs the commands on both builds and expects the same of each; returns the Linux transcript.
+    Transcript expectTheSame (const std::vector<std::string>& commands, const std::vector<std::string>& expectedFiles)
+    {
+        const auto onLinux = run (linuxBuild(), commands);
+        const auto onWindows = run (windowsBuild(), commands);
+
+        EXPECT_EQ (onLinux.startError, "");
+        EXPECT_EQ (onWindows.startError, "");
+        EXPECT_EQ (onWindows.replies, onLinux.replies);
+
+        for (const auto& reply : onLinux.replies)
+            EXPECT_EQ (reply.rfind ("ok", 0), 0u) << reply;
+
+        for (const auto& name : expectedFiles)
+        {
+            const bool written = onLinux.files.count (name) == 1 && onWindows.files.count (name) == 1;
+            EXPECT_TRUE (written) << name << " was not written by both hosts";
+
+            if (! written)
+                continue;
+
+            EXPECT_GT (onLinux.files.at (name).getSize(), 0u) << name;
+            EXPECT_TRUE (onWindows.files.at (name) == onLinux.files.at (name)) << name << " differs";
+        }
+
+        return onLinux;
+    }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("halvane-windows-" + juce::Uuid().toString());
+};
+
+TEST_F (WindowsBuildUnderWine, ShowsTheSameIdentityBusesAndParameters)
+{
+    const auto onLinux = expectTheSame ({ "info" }, {});
+
+    ASSERT_EQ (onLinux.replies.size(), 1u);
+    for (const auto* expected :
+         { "\nname\tHalvane\n", "\nbus\toutput\t0\t1st Order Output\t4\t", "\nparameter\t2\tWidth\t" })
+        EXPECT_NE (onLinux.replies[0].find (expected), std::string::npos) << expected;
+}
+
+// Blocks at rest and while the parameters glide from one setting to the next, at two rates.
+TEST_F (WindowsBuildUnderWine, RendersTheSameSamples)
+{
+    std::vector<std::string> commands;
+    std::vector<std::string> blocks;
+
+    for (const auto* rate : { "44100", "96000" })
+    {
+        commands.push_back (std::string ("prepare ") + rate + " " + std::to_string (blockSize));
+        const std::vector<std::vector<const char*>> settings {
+            { "0.5", "0.5", "0" },
+            { "0.8125", "0.625", "0.5" },
+            { "0.1", "0.95", "1" },
+            { "0", "0", "0.33" },
+        };
+
+        for (const auto& setting : settings)
+        {
+            commands.push_back (std::string ("set Azimuth ") + setting[0]);
+            commands.push_back (std::string ("set Elevation ") + setting[1]);
+            commands.push_back (std::string ("set Width ") + setting[2]);
+
+            for (int block = 0; block < 2; ++block)
+            {
+                blocks.push_back (std::string ("block-") + rate + "-" + std::to_string (blocks.size()) + ".raw");
+                commands.push_back ("render {in} {out}/" + blocks.back());
+            }
+        }
+    }
+
+    expectTheSame (commands, blocks);
+}
+
+TEST_F (WindowsBuildUnderWine, SavesTheSameState)
+{
+    expectTheSame ({ "set Azimuth 0.3", "set Elevation 0.7", "set Width 0.6", "savestate {out}/state.bin" },
+                   { "state.bin" });
+}
+
+// Each build restores the state either build saved: the parameters, the state saved again and
+// the samples rendered next come out the same on both.
+TEST_F (WindowsBuildUnderWine, RestoresStateSavedByEitherBuildTheSame)
+{
+    for (const auto& saver : { linuxBuild(), windowsBuild() })
+    {
+        SCOPED_TRACE ("state saved by the " + saver.name + " build");
+        const auto saved =
+            run (saver, { "set Azimuth 0.9", "set Elevation 0.2", "set Width 0.45", "savestate {out}/saved.bin" });
+        ASSERT_EQ (saved.files.count ("saved.bin"), 1u);
+        const auto& state = saved.files.at ("saved.bin");
+        ASSERT_TRUE (folder.getChildFile ("saved.bin").replaceWithData (state.getData(), state.getSize()));
+
+        const auto restored = expectTheSame ({ "loadstate {shared}/saved.bin",
+                                               "get Azimuth",
+                                               "get Elevation",
+                                               "get Width",
+                                               "savestate {out}/restored.bin",
+                                               "prepare 48000 256",
+                                               "render {in} {out}/after-restore.raw" },
+                                             { "restored.bin", "after-restore.raw" });
+
+        EXPECT_EQ (restored.replies[1].rfind ("ok\nvalue\t0.899999976\t", 0), 0u) << restored.replies[1];
+    }
+}
+} // namespace
