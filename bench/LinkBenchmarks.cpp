@@ -15,7 +15,9 @@
 // (msg_thread_ms), and that time per frame written (msg_us_per_frame). Every frame written is
 // received once, so it is also the time per received frame, its sending included. Of it, the part
 // spent in the kernel's send calls made while delivering (send_us_per_frame); the rest is the
-// handling and JUCE's delivery of the frame.
+// handling and JUCE's delivery of the frame. Those are wall-clock times, so that they include
+// waiting for the processor while other threads run; msg_cpu_us_per_frame is the message thread's
+// own processor time per frame.
 //
 // Frames are counted where JUCE hands them to the kernel (send), by keyword. The link binds port
 // 2037, so nothing else that uses it may run meanwhile.
@@ -37,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <sys/socket.h>
+#include <time.h>
 #include <vector>
 
 namespace juce
@@ -108,7 +111,15 @@ SentFrames sent;
 // the part of it spent in send calls.
 Clock::duration messageThreadBusy {};
 Clock::duration messageThreadSending {};
+std::chrono::nanoseconds messageThreadProcessorTime {};
 bool delivering = false;
+
+std::chrono::nanoseconds threadProcessorTime()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds (now.tv_sec) + std::chrono::nanoseconds (now.tv_nsec);
+}
 
 // Delivers whatever is queued for the message thread, without sleeping when nothing is.
 // JUCE's own loop sleeps a millisecond whenever its queue is empty, which would blur the
@@ -117,12 +128,16 @@ bool delivering = false;
 void deliverPending()
 {
     const auto start = Clock::now();
+    const auto processorStart = threadProcessorTime();
     delivering = true;
     const bool delivered = juce::dispatchNextMessageOnSystemQueue (true);
     delivering = false;
 
     if (delivered)
+    {
         messageThreadBusy += Clock::now() - start;
+        messageThreadProcessorTime += threadProcessorTime() - processorStart;
+    }
 }
 
 bool spinUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 20000)
@@ -294,6 +309,7 @@ struct JoinTotals
     double bytesInAll = 0;
     double busyMicroseconds = 0;
     double sendingMicroseconds = 0;
+    double processorMicroseconds = 0;
 };
 
 void reportFrames (benchmark::State& state, const JoinTotals& totals)
@@ -307,6 +323,7 @@ void reportFrames (benchmark::State& state, const JoinTotals& totals)
     { return totals.framesInAll > 0 ? microseconds / totals.framesInAll : 0.0; };
     state.counters["msg_us_per_frame"] = perFrame (totals.busyMicroseconds);
     state.counters["send_us_per_frame"] = perFrame (totals.sendingMicroseconds);
+    state.counters["msg_cpu_us_per_frame"] = perFrame (totals.processorMicroseconds);
 }
 
 void noteKeywords (std::array<double, numKeywords>& totals)
@@ -340,6 +357,7 @@ void joinCost (benchmark::State& state, BuildLinkBeforehand buildBeforehand, Joi
         sent.reset();
         messageThreadBusy = {};
         messageThreadSending = {};
+        messageThreadProcessorTime = {};
         const auto start = Clock::now();
         join (link);
 
@@ -356,6 +374,7 @@ void joinCost (benchmark::State& state, BuildLinkBeforehand buildBeforehand, Joi
         totals.bytesInAll += (double) sent.bytes.load();
         totals.busyMicroseconds += std::chrono::duration<double, std::micro> (messageThreadBusy).count();
         totals.sendingMicroseconds += std::chrono::duration<double, std::micro> (messageThreadSending).count();
+        totals.processorMicroseconds += std::chrono::duration<double, std::micro> (messageThreadProcessorTime).count();
         noteKeywords (keywordTotals);
 
         if (! link.everyListHoldsEveryInstance())
