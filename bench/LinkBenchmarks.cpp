@@ -11,6 +11,14 @@
 // - joinAllAtOnce: N instances built straight after one another, as a host opening a project
 //   does, until every list holds all of them.
 //
+// Next to each join: the message thread's busy time from the start until the link is quiet
+// (msg_thread_ms), and that time per frame written (msg_us_per_frame). Every frame written is
+// received once, so it is also the time per received frame, its sending included. Of it, the part
+// spent in the kernel's send calls made while delivering (send_us_per_frame); the rest is the
+// handling and JUCE's delivery of the frame. Those are wall-clock times, so that they include
+// waiting for the processor while other threads run; msg_cpu_us_per_frame is the message thread's
+// own processor time per frame.
+//
 // Frames are counted where JUCE hands them to the kernel (send), by keyword. The link binds port
 // 2037, so nothing else that uses it may run meanwhile.
 
@@ -31,7 +39,15 @@
 #include <functional>
 #include <memory>
 #include <sys/socket.h>
+#include <time.h>
 #include <vector>
+
+namespace juce
+{
+// JUCE's Linux message loop step (juce_linux_Messaging.cpp): delivers what is pending and tells
+// whether there was anything; with true it returns at once when nothing is.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -91,11 +107,37 @@ struct SentFrames
 
 SentFrames sent;
 
+// The time this thread, the message thread of every instance, spent delivering callbacks, and
+// the part of it spent in send calls.
+Clock::duration messageThreadBusy {};
+Clock::duration messageThreadSending {};
+std::chrono::nanoseconds messageThreadProcessorTime {};
+bool delivering = false;
+
+std::chrono::nanoseconds threadProcessorTime()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds (now.tv_sec) + std::chrono::nanoseconds (now.tv_nsec);
+}
+
 // Delivers whatever is queued for the message thread, without sleeping when nothing is.
+// JUCE's own loop sleeps a millisecond whenever its queue is empty, which would blur the
+// latencies; its one-step dispatch also says whether there was anything to deliver, so that
+// only the delivering counts as busy time.
 void deliverPending()
 {
-    juce::MessageManager::callAsync ([] {});
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+    const auto start = Clock::now();
+    const auto processorStart = threadProcessorTime();
+    delivering = true;
+    const bool delivered = juce::dispatchNextMessageOnSystemQueue (true);
+    delivering = false;
+
+    if (delivered)
+    {
+        messageThreadBusy += Clock::now() - start;
+        messageThreadProcessorTime += threadProcessorTime() - processorStart;
+    }
 }
 
 bool spinUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 20000)
@@ -188,7 +230,8 @@ bool linkUp (benchmark::State& state, Link& link, size_t count)
     {
         link.add();
 
-        if (! spinUntil ([&] { return link.everyListHoldsEveryInstance(); }))
+        // The exact check walks every list for every id: once the counts are right is enough.
+        if (! spinUntil ([&] { return link.everyListIsComplete(); }, 60000) || ! link.everyListHoldsEveryInstance())
         {
             state.SkipWithError ("the link did not form");
             return false;
@@ -208,21 +251,26 @@ void linkLatency (benchmark::State& state)
         return;
 
     auto& mover = link[link.size() - 1];
-    auto& observer = link[link.size() > 2 ? 1 : 0];
     const auto moverId = mover.getInstanceId();
     auto* azimuth = mover.parameters.getParameter (ParameterIds::azimuth);
+
+    // The mover's entry in every other list, found once: the lists do not change meanwhile, and
+    // looking each one up on every poll would cost more than the delivery being timed.
+    std::vector<SourceProperties*> othersEntries;
+
+    for (size_t i = 0; i + 1 < link.size(); ++i)
+        othersEntries.push_back (entryFor (link[i], moverId));
+
+    auto* observerEntry = othersEntries[link.size() > 2 ? 1 : 0];
 
     std::vector<double> toObserver, toEveryone;
     int step = 0;
 
     const auto showsEverywhere = [&] (double degrees)
     {
-        for (size_t i = 0; i + 1 < link.size(); ++i)
-            if (auto* entry = entryFor (link[i], moverId);
-                entry == nullptr || (double) entry->azimuth.getValue() != degrees)
-                return false;
-
-        return true;
+        return std::all_of (othersEntries.begin(),
+                            othersEntries.end(),
+                            [degrees] (auto* entry) { return (double) entry->azimuth.getValue() == degrees; });
     };
 
     for (auto _ : state)
@@ -232,12 +280,7 @@ void linkLatency (benchmark::State& state)
         const auto start = Clock::now();
         azimuth->setValueNotifyingHost (azimuth->convertTo0to1 ((float) degrees));
 
-        const bool observed = spinUntil (
-            [&]
-            {
-                auto* entry = entryFor (observer, moverId);
-                return entry != nullptr && (double) entry->azimuth.getValue() == degrees;
-            });
+        const bool observed = spinUntil ([&] { return (double) observerEntry->azimuth.getValue() == degrees; });
         const auto seen = Clock::now();
         const bool everywhere = observed && spinUntil ([&] { return showsEverywhere (degrees); });
         const auto seenEverywhere = Clock::now();
@@ -259,12 +302,28 @@ void linkLatency (benchmark::State& state)
     state.counters["all_p99_us"] = percentile (toEveryone, 0.99);
 }
 
-void reportFrames (benchmark::State& state, double framesUntilComplete, double framesInAll, double bytesInAll)
+struct JoinTotals
+{
+    double framesUntilComplete = 0;
+    double framesInAll = 0;
+    double bytesInAll = 0;
+    double busyMicroseconds = 0;
+    double sendingMicroseconds = 0;
+    double processorMicroseconds = 0;
+};
+
+void reportFrames (benchmark::State& state, const JoinTotals& totals)
 {
     const auto perIteration = benchmark::Counter::kAvgIterations;
-    state.counters["frames_until_complete"] = benchmark::Counter (framesUntilComplete, perIteration);
-    state.counters["frames"] = benchmark::Counter (framesInAll, perIteration);
-    state.counters["bytes"] = benchmark::Counter (bytesInAll, perIteration);
+    state.counters["frames_until_complete"] = benchmark::Counter (totals.framesUntilComplete, perIteration);
+    state.counters["frames"] = benchmark::Counter (totals.framesInAll, perIteration);
+    state.counters["bytes"] = benchmark::Counter (totals.bytesInAll, perIteration);
+    state.counters["msg_thread_ms"] = benchmark::Counter (totals.busyMicroseconds / 1000.0, perIteration);
+    const auto perFrame = [&] (double microseconds)
+    { return totals.framesInAll > 0 ? microseconds / totals.framesInAll : 0.0; };
+    state.counters["msg_us_per_frame"] = perFrame (totals.busyMicroseconds);
+    state.counters["send_us_per_frame"] = perFrame (totals.sendingMicroseconds);
+    state.counters["msg_cpu_us_per_frame"] = perFrame (totals.processorMicroseconds);
 }
 
 void noteKeywords (std::array<double, numKeywords>& totals)
@@ -285,7 +344,7 @@ void reportKeywords (benchmark::State& state, const std::array<double, numKeywor
 template <typename BuildLinkBeforehand, typename Join>
 void joinCost (benchmark::State& state, BuildLinkBeforehand buildBeforehand, Join join)
 {
-    double framesUntilComplete = 0, framesInAll = 0, bytesInAll = 0;
+    JoinTotals totals;
     std::array<double, numKeywords> keywordTotals {};
 
     for (auto _ : state)
@@ -296,20 +355,26 @@ void joinCost (benchmark::State& state, BuildLinkBeforehand buildBeforehand, Joi
             return;
 
         sent.reset();
+        messageThreadBusy = {};
+        messageThreadSending = {};
+        messageThreadProcessorTime = {};
         const auto start = Clock::now();
         join (link);
 
-        if (! spinUntil ([&] { return link.everyListIsComplete(); }))
+        if (! spinUntil ([&] { return link.everyListIsComplete(); }, 600000))
         {
             state.SkipWithError ("the join did not complete");
             return;
         }
 
         const auto complete = Clock::now();
-        framesUntilComplete += (double) sent.frames.load();
+        totals.framesUntilComplete += (double) sent.frames.load();
         pumpUntilQuiet();
-        framesInAll += (double) sent.frames.load();
-        bytesInAll += (double) sent.bytes.load();
+        totals.framesInAll += (double) sent.frames.load();
+        totals.bytesInAll += (double) sent.bytes.load();
+        totals.busyMicroseconds += std::chrono::duration<double, std::micro> (messageThreadBusy).count();
+        totals.sendingMicroseconds += std::chrono::duration<double, std::micro> (messageThreadSending).count();
+        totals.processorMicroseconds += std::chrono::duration<double, std::micro> (messageThreadProcessorTime).count();
         noteKeywords (keywordTotals);
 
         if (! link.everyListHoldsEveryInstance())
@@ -321,7 +386,7 @@ void joinCost (benchmark::State& state, BuildLinkBeforehand buildBeforehand, Joi
         state.SetIterationTime (microsecondsBetween (start, complete) / 1.0e6);
     }
 
-    reportFrames (state, framesUntilComplete, framesInAll, bytesInAll);
+    reportFrames (state, totals);
     reportKeywords (state, keywordTotals);
 }
 
@@ -360,12 +425,31 @@ extern "C" ssize_t send (int socket, const void* data, size_t size, int flags)
     using Send = ssize_t (*) (int, const void*, size_t, int);
     static const auto realSend = reinterpret_cast<Send> (dlsym (RTLD_NEXT, "send"));
     sent.note (data, size);
-    return realSend (socket, data, size, flags);
+
+    // Only the message thread sets the flag, and only while it delivers.
+    if (! juce::MessageManager::existsAndIsCurrentThread() || ! delivering)
+        return realSend (socket, data, size, flags);
+
+    const auto start = Clock::now();
+    const auto result = realSend (socket, data, size, flags);
+    messageThreadSending += Clock::now() - start;
+    return result;
 }
 
-BENCHMARK (linkLatency)->Arg (2)->Arg (8)->Arg (32)->Iterations (1000)->UseManualTime()->Unit (benchmark::kMicrosecond);
+// Large sessions put a panner on every track: 64 to 128 of them. Their link takes long to build,
+// so they run fewer times.
+BENCHMARK (linkLatency)
+    ->Arg (2)
+    ->Arg (8)
+    ->Arg (32)
+    ->Arg (128)
+    ->Iterations (1000)
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (joinOneMore)->Arg (8)->Arg (32)->Iterations (20)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (joinOneMore)->Arg (64)->Arg (128)->Iterations (3)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (joinAllAtOnce)->Arg (8)->Arg (32)->Iterations (10)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (joinAllAtOnce)->Arg (64)->Arg (128)->Iterations (2)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 // JUCE runs with this thread as the message thread of every instance.
 int main (int argc, char** argv)

@@ -4,6 +4,7 @@
 #include "engine/DeferredParameterChanges.h"
 #include "engine/MessageThreadAccess.h"
 #include "engine/OverlayState.h"
+#include "engine/SourceIdIndex.h"
 #include "engine/SourceProperties.h"
 #include "link/InterPluginManager.h"
 
@@ -125,6 +126,9 @@ public:
     juce::uint32 trackColour = 0;
 
 private:
+    // Finds sourceList's entries by id; changed together with the list, by addSource and removeSource only.
+    SourceIdIndex sourceIndex;
+
     DeferredParameterChanges deferredParameterChanges;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvelAudioProcessor)

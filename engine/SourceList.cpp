@@ -7,43 +7,42 @@
 
 void SorvelAudioProcessor::addSource (const juce::String& id)
 {
-    for (auto* entry : sourceList)
-        if (entry->id.toString() == id)
-            return;
+    if (sourceIndex.find (id) != nullptr)
+        return;
 
-    sourceList.add (new SourceProperties())->id = id;
+    auto* entry = sourceList.add (new SourceProperties());
+    entry->id = id;
+    sourceIndex.add (id, *entry);
     sourceCount = (int) sourceCount.getValue() + 1;
 }
 
 void SorvelAudioProcessor::removeSource (const juce::String& id)
 {
-    for (int i = 0; i < sourceList.size(); ++i)
-    {
-        if (sourceList.getUnchecked (i)->id.toString() == id)
-        {
-            sourceList.remove (i);
-            sourceCount = (int) sourceCount.getValue() - 1;
-            return;
-        }
-    }
+    auto* entry = sourceIndex.find (id);
+
+    if (entry == nullptr)
+        return;
+
+    sourceIndex.remove (id);
+    sourceList.removeObject (entry);
+    sourceCount = (int) sourceCount.getValue() - 1;
 }
 
 bool SorvelAudioProcessor::updateListEntry (const SourceProperties& source)
 {
-    for (auto* entry : sourceList)
-    {
-        if (! entry->id.refersToSameSourceAs (source.id) && entry->id.getValue() != source.id.getValue())
-            continue;
+    // List ids are text and unique, so the entry whose id equals the record's is the only match,
+    // also for a record that shares its id with the entry.
+    auto* entry = sourceIndex.find (source.id.toString());
 
-        entry->azimuth = source.azimuth.getValue();
-        entry->elevation = source.elevation.getValue();
-        entry->width = source.width.getValue();
-        entry->trackName = source.trackName.getValue();
-        entry->colour = source.colour.getValue();
-        return true;
-    }
+    if (entry == nullptr)
+        return false;
 
-    return false;
+    entry->azimuth = source.azimuth.getValue();
+    entry->elevation = source.elevation.getValue();
+    entry->width = source.width.getValue();
+    entry->trackName = source.trackName.getValue();
+    entry->colour = source.colour.getValue();
+    return true;
 }
 
 void SorvelAudioProcessor::catchUpOwnSourceWithParameters()

@@ -33,34 +33,36 @@ void InterPluginClientConnection::messageReceived (const juce::MemoryBlock& mess
 {
     using namespace LinkMessages;
 
-    const auto tokens = tokenise (message);
-    const auto& keyword = tokens[0];
+    const MessageTokens tokens (message);
     const auto& instanceId = manager.getInstanceId();
 
-    if (keyword == overlay)
+    if (tokens.is (0, overlay))
     {
-        hubId = tokens[1];
+        // The hub's id, the same in every one of its "Overlay" messages, is kept without being
+        // made again each time.
+        if (! tokens.is (1, hubId.toRawUTF8()))
+            hubId = tokens[1];
 
-        if (tokens[1] != instanceId)
+        if (hubId != instanceId)
         {
             const auto fields = readOverlayFields (tokens);
             manager.applyOverlayState (fields.open, fields.position, fields.width, fields.height);
         }
     }
-    else if (keyword == overlayOwner)
+    else if (tokens.is (0, overlayOwner))
     {
         manager.setOverlayOwner (tokens[1]);
     }
-    else if (keyword == sourceProperties)
+    else if (tokens.is (0, sourceProperties))
     {
-        if (tokens[1] != instanceId)
+        if (! tokens.is (1, instanceId.toRawUTF8()))
             manager.processor.updateSource (manager.readSourceProperties (tokens));
     }
-    else if (keyword == newConnection)
+    else if (tokens.is (0, newConnection))
     {
         manager.processor.addSource (tokens[1]);
     }
-    else if (keyword == removeInstance)
+    else if (tokens.is (0, removeInstance))
     {
         manager.processor.removeSource (tokens[1]);
     }

@@ -36,12 +36,11 @@ void InterPluginConnection::messageReceived (const juce::MemoryBlock& message)
 {
     using namespace LinkMessages;
 
-    const auto tokens = tokenise (message);
-    const auto& keyword = tokens[0];
+    const MessageTokens tokens (message);
     const auto sender = tokens[1];
     const auto owner = manager.processor.overlayState.ownerId.toString();
 
-    if (keyword == newConnection)
+    if (tokens.is (0, newConnection))
     {
         // The first announcement tells who is at the other end; the hub then trusts this
         // connection to speak for that instance only.
@@ -56,7 +55,7 @@ void InterPluginConnection::messageReceived (const juce::MemoryBlock& message)
             manager.getServer().broadcastMessage (message);
         }
     }
-    else if (keyword == overlay)
+    else if (tokens.is (0, overlay))
     {
         if (speaksFor (sender) && sender != manager.getInstanceId() && sender == owner)
         {
@@ -65,7 +64,7 @@ void InterPluginConnection::messageReceived (const juce::MemoryBlock& message)
             manager.sendOverlayState();
         }
     }
-    else if (keyword == overlayOwner)
+    else if (tokens.is (0, overlayOwner))
     {
         const bool isRelease = sender == noOwner;
         const bool accepted = isRelease ? speaksFor (owner) : (speaksFor (sender) && owner == noOwner);
@@ -76,12 +75,12 @@ void InterPluginConnection::messageReceived (const juce::MemoryBlock& message)
             manager.sendOverlayOwner();
         }
     }
-    else if (keyword == sourceProperties || keyword == removeInstance)
+    else if (tokens.is (0, sourceProperties) || tokens.is (0, removeInstance))
     {
         if (! speaksFor (sender))
             return;
 
-        if (keyword == removeInstance)
+        if (tokens.is (0, removeInstance))
         {
             removalRelayed = true;
             manager.processor.removeSource (sender);

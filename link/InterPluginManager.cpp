@@ -110,12 +110,11 @@ void InterPluginManager::sendAnnouncement()
         client.sendMessage (LinkMessages::makeNewConnection (instanceId));
 }
 
-SourceProperties InterPluginManager::readSourceProperties (const juce::StringArray& tokens) const
+SourceProperties InterPluginManager::readSourceProperties (const LinkMessages::MessageTokens& tokens) const
 {
-    const bool describesThisInstance = tokens[2] == instanceId;
-
     SourceProperties record;
     record.id = tokens[2];
+    const bool describesThisInstance = record.id.getValue() == instanceId;
 
     // An empty angle comes from a record that never had values (the hub's greeting sends one
     // for every such entry). About this instance it leaves the parameter where it is instead of
@@ -124,9 +123,9 @@ SourceProperties InterPluginManager::readSourceProperties (const juce::StringArr
     // "nan" is no angle either: as a parameter it would make the audio path write NaN.
     const auto readAngle = [&] (int tokenIndex, const char* parameterId) -> juce::var
     {
-        const auto angle = tokens[tokenIndex].getFloatValue();
+        const auto angle = (float) tokens.getDoubleValue (tokenIndex);
 
-        if (tokens[tokenIndex].isNotEmpty() && ! std::isnan (angle))
+        if (! tokens.isEmpty (tokenIndex) && ! std::isnan (angle))
             return (double) angle;
 
         if (describesThisInstance)

@@ -3,6 +3,7 @@
 #include "engine/SourceProperties.h"
 #include "link/InterPluginClientConnection.h"
 #include "link/InterPluginConnectionServer.h"
+#include "link/LinkMessages.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -44,7 +45,7 @@ public:
     void sendAnnouncement();
 
     // The record a received "SourceProperties" describes.
-    SourceProperties readSourceProperties (const juce::StringArray& tokens) const;
+    SourceProperties readSourceProperties (const LinkMessages::MessageTokens& tokens) const;
 
     void setOverlayOwner (const juce::String& id);
 

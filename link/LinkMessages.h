@@ -5,6 +5,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+#include <vector>
+
 // The texts the instances exchange: a keyword, then fields, each after exactly one space.
 namespace LinkMessages
 {
@@ -23,9 +26,51 @@ juce::MemoryBlock makeSourceProperties (const juce::String& senderId, const Sour
 juce::MemoryBlock makeOverlayOwner (const juce::String& ownerText);
 juce::MemoryBlock makeOverlay (const juce::String& senderId, const OverlayState& state);
 
-// Splits at every single space, tab, line feed or carriage return, keeping empty tokens;
-// a token asked for beyond the last one reads as empty text.
-juce::StringArray tokenise (const juce::MemoryBlock& payload);
+// A received message split at every single space, tab, line feed or carriage return, keeping
+// empty tokens; a token asked for beyond the last one reads as empty text. The tokens point into
+// the payload, which must outlive them, so that reading a message makes no text it does not need.
+class MessageTokens
+{
+public:
+    // Anything that is not UTF-8 text without zero bytes gives no tokens at all.
+    explicit MessageTokens (const juce::MemoryBlock& payload);
+
+    int size() const noexcept { return numTokens; }
+
+    // Exact comparison, letter case included.
+    bool is (int index, const char* literal) const noexcept;
+
+    juce::String operator[] (int index) const;
+    bool isEmpty (int index) const noexcept { return get (index).length == 0; }
+
+    // As juce::String::getIntValue and getDoubleValue read the token.
+    int getIntValue (int index) const;
+    double getDoubleValue (int index) const;
+
+    // The first token equal to the literal without regard to case, or -1.
+    int indexOfIgnoringCase (const char* literal) const;
+
+    // Tokens first to last - 1 joined with one space between neighbours.
+    juce::String join (int first, int last) const;
+
+private:
+    struct Token
+    {
+        int start = 0;
+        int length = 0;
+    };
+
+    Token get (int index) const noexcept;
+    bool equalsIgnoringCase (int index, const char* literal) const;
+
+    const char* text = nullptr;
+    int numTokens = 0;
+
+    // Messages of this system have about a dozen tokens; only longer ones need the heap.
+    static constexpr int inlineCapacity = 32;
+    std::array<Token, (size_t) inlineCapacity> inlineTokens;
+    std::vector<Token> moreTokens;
+};
 
 struct OverlayFields
 {
@@ -35,7 +80,7 @@ struct OverlayFields
     float height = 0.0f;
 };
 
-OverlayFields readOverlayFields (const juce::StringArray& tokens);
+OverlayFields readOverlayFields (const MessageTokens& tokens);
 
 // The track name and colour of a "SourceProperties" message, found by their keywords.
 struct TrackFields
@@ -44,5 +89,5 @@ struct TrackFields
     juce::String colour;
 };
 
-TrackFields readTrackFields (const juce::StringArray& tokens);
+TrackFields readTrackFields (const MessageTokens& tokens);
 } // namespace LinkMessages
