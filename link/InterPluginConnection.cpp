@@ -92,7 +92,7 @@ void InterPluginConnection::messageReceived (const juce::MemoryBlock& message)
 
         manager.getServer().broadcastMessage (message);
 
-        if (keyword == removeInstance)
+        if (tokens.is (0, removeInstance))
             manager.freeOverlayOfDepartedInstance (sender);
     }
 }
