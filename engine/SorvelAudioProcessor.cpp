@@ -142,8 +142,8 @@ void SorvelAudioProcessor::encodeBlock (juce::AudioBuffer<SampleType>& buffer, j
 
     if (gainsInitialised != 1.0f)
     {
-        calculateEncoderGains ((previousWidth * 0.5f) + previousAzimuth, previousElevation, leftGains);
-        calculateEncoderGains (previousAzimuth - (previousWidth * 0.5f), previousElevation, rightGains);
+        encoder.calculateGains ((previousWidth * 0.5f) + previousAzimuth, previousElevation, leftGains);
+        encoder.calculateGains (previousAzimuth - (previousWidth * 0.5f), previousElevation, rightGains);
         newGains.resize (leftGains.size());
     }
 
@@ -157,11 +157,11 @@ void SorvelAudioProcessor::encodeBlock (juce::AudioBuffer<SampleType>& buffer, j
 
     if (changed)
     {
-        calculateEncoderGains ((w * 0.5f) + a, e, newGains);
+        encoder.calculateGains ((w * 0.5f) + a, e, newGains);
         left = rampedGains<SampleType> (leftGains, newGains, numSamples);
         leftGains = newGains;
 
-        calculateEncoderGains (a - (w * 0.5f), e, newGains);
+        encoder.calculateGains (a - (w * 0.5f), e, newGains);
         right = rampedGains<SampleType> (rightGains, newGains, numSamples);
         rightGains = newGains;
     }

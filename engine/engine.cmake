@@ -1,5 +1,6 @@
 target_sources(Halvane
     PRIVATE
+        engine/CachedFirstOrderEncoder.cpp
         engine/FirstOrderEncoder.cpp
         engine/OverlayAndMarkerColour.cpp
         engine/SorvelAudioProcessor.cpp
