@@ -38,8 +38,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout SorvelAudioProcessor::create
 
 SorvelAudioProcessor::SorvelAudioProcessor() :
     juce::AudioProcessor (createBusesProperties()),
-    parameters (*this, nullptr, StateProperties::treeType, createParameterLayout()),
-    connectionManager (*this),
+    parameters (*this, nullptr, StateProperties::treeType, createParameterLayout()), connectionManager (*this),
     deferredParameterChanges ([this] (uint32_t changed) { publishDeferredParameterChanges (changed); })
 {
     const ScopedMessageThreadAccess messageThreadAccess;
@@ -157,13 +156,14 @@ void SorvelAudioProcessor::encodeBlock (juce::AudioBuffer<SampleType>& buffer, j
 
     if (changed)
     {
+        // Every gain set holds four entries by now, so the copies are four floats each.
         encoder.calculateGains ((w * 0.5f) + a, e, newGains);
         left = rampedGains<SampleType> (leftGains, newGains, numSamples);
-        leftGains = newGains;
+        std::copy (newGains.begin(), newGains.end(), leftGains.begin());
 
         encoder.calculateGains (a - (w * 0.5f), e, newGains);
         right = rampedGains<SampleType> (rightGains, newGains, numSamples);
-        rightGains = newGains;
+        std::copy (newGains.begin(), newGains.end(), rightGains.begin());
     }
     else
     {
