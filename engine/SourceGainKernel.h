@@ -242,7 +242,17 @@ void encodeSourcesRampedByChannel (const SampleType* left,
 inline __m128 feedMask (uint32_t feeds) noexcept { return _mm_castsi128_ps (_mm_set1_epi32 ((int) feeds)); }
 inline __m128d feedMask (uint64_t feeds) noexcept { return _mm_castsi128_pd (_mm_set1_epi64x ((long long) feeds)); }
 
-// 0.5 * ((+0 + (gl * l & leftFeeds)) + (gr * r & rightFeeds)): encodeSample of two contributions.
+inline void storeLanes (float* destination, __m128 lanes) noexcept { _mm_storeu_ps (destination, lanes); }
+inline void storeLanes (double* destination, __m128d lanes) noexcept { _mm_storeu_pd (destination, lanes); }
+
+// encodeW, lane by lane.
+inline __m128 encodeWLanes (__m128 l, __m128 r) noexcept { return _mm_mul_ps (_mm_add_ps (l, r), _mm_set1_ps (0.5f)); }
+inline __m128d encodeWLanes (__m128d l, __m128d r) noexcept
+{
+    return _mm_mul_pd (_mm_add_pd (l, r), _mm_set1_pd (0.5));
+}
+
+// encodeSample of two contributions, lane by lane: 0.5 * ((+0 + (gl * l & leftFeeds)) + (gr * r & rightFeeds)).
 inline __m128 encodeLanes (__m128 gl, __m128 l, __m128 leftFeeds, __m128 gr, __m128 r, __m128 rightFeeds) noexcept
 {
     const __m128 fromLeft = _mm_and_ps (_mm_mul_ps (gl, l), leftFeeds);
@@ -258,6 +268,42 @@ inline __m128d
     return _mm_mul_pd (_mm_add_pd (_mm_add_pd (_mm_setzero_pd(), fromLeft), fromRight), _mm_set1_pd (0.5));
 }
 
+// Writes one step of W, Y, Z and X from the step's inputs and each source's gains for Y, Z and X
+// (entries 1 to 3), a lane per sample, with the plans' feed masks.
+template <typename SampleType>
+class LaneStep
+{
+public:
+    using Register = decltype (feedMask (SampleBits<SampleType> {}));
+
+    LaneStep (const ChannelPlans<SampleType>& leftGains, const ChannelPlans<SampleType>& rightGains) noexcept
+    {
+        for (size_t j = 1; j < 4; ++j)
+        {
+            leftFeeds[j] = feedMask (leftGains.feeds[j]);
+            rightFeeds[j] = feedMask (rightGains.feeds[j]);
+        }
+    }
+
+    void write (SampleType* const* outputs,
+                int k,
+                Register l,
+                Register r,
+                const Register (&leftChannels)[4],
+                const Register (&rightChannels)[4]) const noexcept
+    {
+        storeLanes (outputs[0] + k, encodeWLanes (l, r));
+
+        for (size_t j = 1; j < 4; ++j)
+            storeLanes (outputs[j] + k,
+                        encodeLanes (leftChannels[j], l, leftFeeds[j], rightChannels[j], r, rightFeeds[j]));
+    }
+
+private:
+    Register leftFeeds[4] {};
+    Register rightFeeds[4] {};
+};
+
 // Four samples a step; a source's chain register holds (Y, Z, X, unused).
 inline int encodeSourcesRampedInLanes (const float* left,
                                        const float* right,
@@ -271,44 +317,31 @@ inline int encodeSourcesRampedInLanes (const float* left,
 
     __m128 gl = chain (leftGains.start), gr = chain (rightGains.start);
     const __m128 dl = chain (leftGains.increment), dr = chain (rightGains.increment);
-    const __m128 lyFeeds = feedMask (leftGains.feeds[1]), ryFeeds = feedMask (rightGains.feeds[1]);
-    const __m128 lzFeeds = feedMask (leftGains.feeds[2]), rzFeeds = feedMask (rightGains.feeds[2]);
-    const __m128 lxFeeds = feedMask (leftGains.feeds[3]), rxFeeds = feedMask (rightGains.feeds[3]);
-    float* const w = outputs[0];
-    float* const y = outputs[1];
-    float* const z = outputs[2];
-    float* const x = outputs[3];
+    const LaneStep<float> step (leftGains, rightGains);
 
     // Four samples' chain registers in, one register per channel out (the unused lanes dropped).
-    const auto byChannel = [] (__m128 s0, __m128 s1, __m128 s2, __m128 s3, __m128& ys, __m128& zs, __m128& xs)
+    const auto byChannel = [] (__m128 s0, __m128 s1, __m128 s2, __m128 s3, __m128 (&channels)[4])
     {
         const __m128 yz01 = _mm_unpacklo_ps (s0, s1), yz23 = _mm_unpacklo_ps (s2, s3);
         const __m128 x01 = _mm_unpackhi_ps (s0, s1), x23 = _mm_unpackhi_ps (s2, s3);
-        ys = _mm_movelh_ps (yz01, yz23);
-        zs = _mm_movehl_ps (yz23, yz01);
-        xs = _mm_movelh_ps (x01, x23);
+        channels[1] = _mm_movelh_ps (yz01, yz23);
+        channels[2] = _mm_movehl_ps (yz23, yz01);
+        channels[3] = _mm_movelh_ps (x01, x23);
     };
 
     int k = 0;
 
     for (; k + 4 <= numSamples; k += 4)
     {
-        const __m128 l = _mm_loadu_ps (left + k);
-        const __m128 r = _mm_loadu_ps (right + k);
-
         const __m128 l0 = gl, l1 = _mm_add_ps (l0, dl), l2 = _mm_add_ps (l1, dl), l3 = _mm_add_ps (l2, dl);
         const __m128 r0 = gr, r1 = _mm_add_ps (r0, dr), r2 = _mm_add_ps (r1, dr), r3 = _mm_add_ps (r2, dr);
         gl = _mm_add_ps (l3, dl);
         gr = _mm_add_ps (r3, dr);
 
-        __m128 ly, lz, lx, ry, rz, rx;
-        byChannel (l0, l1, l2, l3, ly, lz, lx);
-        byChannel (r0, r1, r2, r3, ry, rz, rx);
-
-        _mm_storeu_ps (w + k, _mm_mul_ps (_mm_add_ps (l, r), _mm_set1_ps (0.5f)));
-        _mm_storeu_ps (y + k, encodeLanes (ly, l, lyFeeds, ry, r, ryFeeds));
-        _mm_storeu_ps (z + k, encodeLanes (lz, l, lzFeeds, rz, r, rzFeeds));
-        _mm_storeu_ps (x + k, encodeLanes (lx, l, lxFeeds, rx, r, rxFeeds));
+        __m128 leftChannels[4], rightChannels[4];
+        byChannel (l0, l1, l2, l3, leftChannels);
+        byChannel (r0, r1, r2, r3, rightChannels);
+        step.write (outputs, k, _mm_loadu_ps (left + k), _mm_loadu_ps (right + k), leftChannels, rightChannels);
     }
 
     const auto resume = [] (__m128 gains, std::array<float, 4>& start)
@@ -337,21 +370,12 @@ inline int encodeSourcesRampedInLanes (const double* left,
     const __m128d dlYZ = _mm_setr_pd (leftGains.increment[1], leftGains.increment[2]);
     const __m128d drYZ = _mm_setr_pd (rightGains.increment[1], rightGains.increment[2]);
     const __m128d dX = _mm_setr_pd (leftGains.increment[3], rightGains.increment[3]);
-    const __m128d lyFeeds = feedMask (leftGains.feeds[1]), ryFeeds = feedMask (rightGains.feeds[1]);
-    const __m128d lzFeeds = feedMask (leftGains.feeds[2]), rzFeeds = feedMask (rightGains.feeds[2]);
-    const __m128d lxFeeds = feedMask (leftGains.feeds[3]), rxFeeds = feedMask (rightGains.feeds[3]);
-    double* const w = outputs[0];
-    double* const y = outputs[1];
-    double* const z = outputs[2];
-    double* const x = outputs[3];
+    const LaneStep<double> step (leftGains, rightGains);
 
     int k = 0;
 
     for (; k + 2 <= numSamples; k += 2)
     {
-        const __m128d l = _mm_loadu_pd (left + k);
-        const __m128d r = _mm_loadu_pd (right + k);
-
         const __m128d lyz0 = glYZ, lyz1 = _mm_add_pd (lyz0, dlYZ);
         const __m128d ryz0 = grYZ, ryz1 = _mm_add_pd (ryz0, drYZ);
         const __m128d x0 = gX, x1 = _mm_add_pd (x0, dX);
@@ -359,14 +383,15 @@ inline int encodeSourcesRampedInLanes (const double* left,
         grYZ = _mm_add_pd (ryz1, drYZ);
         gX = _mm_add_pd (x1, dX);
 
-        _mm_storeu_pd (w + k, _mm_mul_pd (_mm_add_pd (l, r), _mm_set1_pd (0.5)));
-        _mm_storeu_pd (
-            y + k,
-            encodeLanes (_mm_unpacklo_pd (lyz0, lyz1), l, lyFeeds, _mm_unpacklo_pd (ryz0, ryz1), r, ryFeeds));
-        _mm_storeu_pd (
-            z + k,
-            encodeLanes (_mm_unpackhi_pd (lyz0, lyz1), l, lzFeeds, _mm_unpackhi_pd (ryz0, ryz1), r, rzFeeds));
-        _mm_storeu_pd (x + k, encodeLanes (_mm_unpacklo_pd (x0, x1), l, lxFeeds, _mm_unpackhi_pd (x0, x1), r, rxFeeds));
+        const __m128d leftChannels[4] = { {},
+                                          _mm_unpacklo_pd (lyz0, lyz1),
+                                          _mm_unpackhi_pd (lyz0, lyz1),
+                                          _mm_unpacklo_pd (x0, x1) };
+        const __m128d rightChannels[4] = { {},
+                                           _mm_unpacklo_pd (ryz0, ryz1),
+                                           _mm_unpackhi_pd (ryz0, ryz1),
+                                           _mm_unpackhi_pd (x0, x1) };
+        step.write (outputs, k, _mm_loadu_pd (left + k), _mm_loadu_pd (right + k), leftChannels, rightChannels);
     }
 
     _mm_storel_pd (&leftGains.start[1], glYZ);
