@@ -5,4 +5,5 @@ target_sources(Halvane
         engine/OverlayAndMarkerColour.cpp
         engine/SorvelAudioProcessor.cpp
         engine/SourceList.cpp
-        engine/StatePersistence.cpp)
+        engine/StatePersistence.cpp
+        engine/WakeUpSignal.cpp)
