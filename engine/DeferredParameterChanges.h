@@ -47,7 +47,9 @@ public:
     {
         pending.fetch_or (uint32_t (1) << parameterIndex);
 
-        if (! ticking.exchange (true))
+        // Sequentially consistent with the tick's "ticking = false, then look at pending": either
+        // this sees the tick stopped and wakes it, or the tick sees this change and goes on.
+        if (! ticking.load() && ! ticking.exchange (true))
             wakeUp.post();
     }
 

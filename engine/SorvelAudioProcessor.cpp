@@ -38,7 +38,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout SorvelAudioProcessor::create
 
 SorvelAudioProcessor::SorvelAudioProcessor() :
     juce::AudioProcessor (createBusesProperties()),
-    parameters (*this, nullptr, StateProperties::treeType, createParameterLayout()), connectionManager (*this),
+    parameters (*this, nullptr, StateProperties::treeType, createParameterLayout()),
+    connectionManager (*this),
     deferredParameterChanges ([this] (uint32_t changed) { publishDeferredParameterChanges (changed); })
 {
     const ScopedMessageThreadAccess messageThreadAccess;
