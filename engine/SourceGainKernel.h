@@ -269,7 +269,9 @@ inline __m128d
 }
 
 // Writes one step of W, Y, Z and X from the step's inputs and each source's gains for Y, Z and X
-// (entries 1 to 3), a lane per sample, with the plans' feed masks.
+// (entries 1 to 3), a lane per sample, with the plans' feed masks. The output pointers come by
+// value: the unaligned stores may alias anything, and pointers read through memory would be read
+// again after every store.
 template <typename SampleType>
 class LaneStep
 {
@@ -285,7 +287,14 @@ public:
         }
     }
 
-    void write (SampleType* const* outputs,
+    using Outputs = std::array<SampleType*, 4>;
+
+    static Outputs outputsOf (SampleType* const* outputs) noexcept
+    {
+        return { outputs[0], outputs[1], outputs[2], outputs[3] };
+    }
+
+    void write (Outputs outputs,
                 int k,
                 Register l,
                 Register r,
@@ -318,6 +327,7 @@ inline int encodeSourcesRampedInLanes (const float* left,
     __m128 gl = chain (leftGains.start), gr = chain (rightGains.start);
     const __m128 dl = chain (leftGains.increment), dr = chain (rightGains.increment);
     const LaneStep<float> step (leftGains, rightGains);
+    const auto out = LaneStep<float>::outputsOf (outputs);
 
     // Four samples' chain registers in, one register per channel out (the unused lanes dropped).
     const auto byChannel = [] (__m128 s0, __m128 s1, __m128 s2, __m128 s3, __m128 (&channels)[4])
@@ -341,7 +351,7 @@ inline int encodeSourcesRampedInLanes (const float* left,
         __m128 leftChannels[4], rightChannels[4];
         byChannel (l0, l1, l2, l3, leftChannels);
         byChannel (r0, r1, r2, r3, rightChannels);
-        step.write (outputs, k, _mm_loadu_ps (left + k), _mm_loadu_ps (right + k), leftChannels, rightChannels);
+        step.write (out, k, _mm_loadu_ps (left + k), _mm_loadu_ps (right + k), leftChannels, rightChannels);
     }
 
     const auto resume = [] (__m128 gains, std::array<float, 4>& start)
@@ -371,6 +381,7 @@ inline int encodeSourcesRampedInLanes (const double* left,
     const __m128d drYZ = _mm_setr_pd (rightGains.increment[1], rightGains.increment[2]);
     const __m128d dX = _mm_setr_pd (leftGains.increment[3], rightGains.increment[3]);
     const LaneStep<double> step (leftGains, rightGains);
+    const auto out = LaneStep<double>::outputsOf (outputs);
 
     int k = 0;
 
@@ -391,7 +402,7 @@ inline int encodeSourcesRampedInLanes (const double* left,
                                            _mm_unpacklo_pd (ryz0, ryz1),
                                            _mm_unpackhi_pd (ryz0, ryz1),
                                            _mm_unpackhi_pd (x0, x1) };
-        step.write (outputs, k, _mm_loadu_pd (left + k), _mm_loadu_pd (right + k), leftChannels, rightChannels);
+        step.write (out, k, _mm_loadu_pd (left + k), _mm_loadu_pd (right + k), leftChannels, rightChannels);
     }
 
     _mm_storel_pd (&leftGains.start[1], glYZ);
