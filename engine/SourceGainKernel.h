@@ -94,7 +94,8 @@ struct ChannelPlans
             const auto first = (SampleType) gains.from[j];
             const auto last = (SampleType) gains.to[j];
 
-            if (gainsApproximatelyEqual (first, last))
+            // Equal ends (the common case of a channel that does not move) are within tolerance.
+            if (first == last || gainsApproximatelyEqual (first, last))
             {
                 plans.setConstant (j, gains.from[j]);
                 continue;
@@ -431,8 +432,13 @@ void encodeSourcesRamped (const SampleType* left,
     if (numOutputs == 4)
     {
         const int done = encodeSourcesRampedInLanes (left, right, outputs, numSamples, leftGains, rightGains);
-        SampleType* const rest[] = { outputs[0] + done, outputs[1] + done, outputs[2] + done, outputs[3] + done };
-        encodeSourcesRampedByChannel (left + done, right + done, rest, 4, numSamples - done, leftGains, rightGains);
+
+        if (done < numSamples)
+        {
+            SampleType* const rest[] = { outputs[0] + done, outputs[1] + done, outputs[2] + done, outputs[3] + done };
+            encodeSourcesRampedByChannel (left + done, right + done, rest, 4, numSamples - done, leftGains, rightGains);
+        }
+
         return;
     }
 #endif
