@@ -7,9 +7,10 @@
 // calculateEncoderGains to the bit: the same steps in the same precision, only run less often.
 // What depends on the degree and order alone (the SN3D factors, the (-1)^m factors and the
 // double factorial that starts Boost's Legendre recurrence) is worked out once, when the
-// encoder is built; what depends on the elevation only when the elevation changes, which
-// automation that moves the azimuth alone never does, and the second source of a block, at the
-// first one's elevation, never does either. Per call that leaves the azimuth's sine and cosine.
+// encoder is built. What depends on the elevation is worked out again only when the elevation
+// changes: never for automation that moves the azimuth or the width alone, and never for the
+// second source of a block, which shares the first one's elevation. Per call that leaves the
+// azimuth's sine and cosine.
 //
 // No heap work once the vector holds four entries, and no long double arithmetic: safe for the
 // audio thread. Not thread-safe: it belongs to the audio path.
