@@ -1,6 +1,8 @@
-// The processor's block cost per sample, stereo in and four channels out, next to a loop that
-// does only the arithmetic the output needs: two reads, four writes and eight multiply-adds a
-// sample. The summary at the end gives each case as a ratio to that loop.
+// The processor's block cost, stereo in and four channels out, next to a loop that does only the
+// arithmetic the output needs: two reads, four writes and eight multiply-adds a sample. Each
+// block size runs with the parameters standing still, with only the azimuth moving (what most
+// automation does) and with all three moving. The summary at the end gives each case per block,
+// per sample and as a ratio to that loop.
 
 #include "engine/SorvelAudioProcessor.h"
 
@@ -18,6 +20,29 @@ namespace
 {
 const char* const perSample = "time/sample";
 
+// Which parameters host automation moves between two blocks.
+enum class Movement
+{
+    none,
+    azimuth,
+    all
+};
+
+const char* nameOf (Movement movement)
+{
+    switch (movement)
+    {
+        case Movement::none:
+            return "unchanged";
+        case Movement::azimuth:
+            return "azimuthChanging";
+        case Movement::all:
+            return "allChanging";
+    }
+
+    return "";
+}
+
 void countSamples (benchmark::State& state, int blockSize)
 {
     state.counters[perSample] =
@@ -34,7 +59,7 @@ void fillStereo (juce::AudioBuffer<T>& buffer)
 }
 
 template <typename T>
-void processBlockCost (benchmark::State& state, int blockSize, bool changing)
+void processBlockCost (benchmark::State& state, int blockSize, Movement movement)
 {
     // The block is processed in place again and again, as a host's buffer is; flushing denormals
     // keeps the decaying feedback from timing the processor's denormal path instead of the code.
@@ -59,11 +84,15 @@ void processBlockCost (benchmark::State& state, int blockSize, bool changing)
 
     for (auto _ : state)
     {
-        if (changing)
+        // What host automation leaves in the parameters between two blocks.
+        if (movement != Movement::none)
         {
-            // What host automation leaves in the parameters between two blocks.
             flip = ! flip;
             azimuth->store (flip ? -45.5f : 30.0f);
+        }
+
+        if (movement == Movement::all)
+        {
             elevation->store (flip ? 20.0f : 10.0f);
             width->store (flip ? 90.0f : 60.0f);
         }
@@ -142,16 +171,17 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
 
             if (counter != run.counters.end() && (median || run.run_type == Run::RT_Iteration))
-                nanoseconds[run.run_name.str()] = 1.0e9 * counter->second.value;
+                nanoseconds[run.run_name.str()] = { run.GetAdjustedCPUTime() * toNanoseconds (run.time_unit),
+                                                    1.0e9 * counter->second.value };
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf ("\n%-34s %12s %12s\n", "processBlock", "ns/sample", "x reference");
+        std::printf ("\n%-40s %12s %12s %12s\n", "processBlock", "ns/block", "ns/sample", "x reference");
 
-        for (const auto& [name, ns] : nanoseconds)
+        for (const auto& [name, cost] : nanoseconds)
         {
             if (name.rfind ("processBlock/", 0) != 0)
                 continue;
@@ -163,31 +193,43 @@ public:
             const auto found = nanoseconds.find (reference);
 
             if (found == nanoseconds.end())
-                std::printf ("%-34s %12.3f\n", name.c_str(), ns);
+                std::printf ("%-40s %12.1f %12.3f\n", name.c_str(), cost.perBlock, cost.perSample);
             else
-                std::printf ("%-34s %12.3f %12.2f\n", name.c_str(), ns, ns / found->second);
+                std::printf ("%-40s %12.1f %12.3f %12.2f\n",
+                             name.c_str(),
+                             cost.perBlock,
+                             cost.perSample,
+                             cost.perSample / found->second.perSample);
         }
 
-        for (const auto& [name, ns] : nanoseconds)
+        for (const auto& [name, cost] : nanoseconds)
             if (name.rfind ("reference/", 0) == 0)
-                std::printf ("%-34s %12.3f\n", name.c_str(), ns);
+                std::printf ("%-40s %12.1f %12.3f\n", name.c_str(), cost.perBlock, cost.perSample);
     }
 
 private:
-    std::map<std::string, double> nanoseconds;
+    struct Cost
+    {
+        double perBlock;
+        double perSample;
+    };
+
+    static double toNanoseconds (benchmark::TimeUnit unit) { return 1.0e9 / benchmark::GetTimeUnitMultiplier (unit); }
+
+    std::map<std::string, Cost> nanoseconds;
 };
 
 template <typename T>
 void registerCases (const char* typeName)
 {
-    for (const int blockSize : { 64, 512, 4096 })
+    for (const int blockSize : { 64, 256, 512, 4096 })
     {
         const auto suffix = std::string (typeName) + "/" + std::to_string (blockSize);
 
-        for (const bool changing : { false, true })
-            benchmark::RegisterBenchmark (("processBlock/" + suffix + (changing ? "/changing" : "/unchanged")).c_str(),
-                                          [blockSize, changing] (benchmark::State& state)
-                                          { processBlockCost<T> (state, blockSize, changing); });
+        for (const auto movement : { Movement::none, Movement::azimuth, Movement::all })
+            benchmark::RegisterBenchmark (("processBlock/" + suffix + "/" + nameOf (movement)).c_str(),
+                                          [blockSize, movement] (benchmark::State& state)
+                                          { processBlockCost<T> (state, blockSize, movement); });
 
         benchmark::RegisterBenchmark (("reference/" + suffix).c_str(),
                                       [blockSize] (benchmark::State& state) { referenceCost<T> (state, blockSize); });

@@ -4,15 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace
-{
-float degreesToRadians (float degrees)
-{
-    const float scaled = degrees * 3.1415927f;
-    return scaled / 180.0f;
-}
-} // namespace
-
 int64_t factorial (int n)
 {
     if (n <= 1)

@@ -13,3 +13,10 @@ float associatedLegendre (int l, int m, float elevationRadians);
 float sn3dNormalisation (int l, int m);
 
 int64_t factorial (int n);
+
+// The product with pi as a float is rounded before the division, as the encoder always did.
+inline float degreesToRadians (float degrees)
+{
+    const float scaled = degrees * 3.1415927f;
+    return scaled / 180.0f;
+}

@@ -143,8 +143,8 @@ void SorvelAudioProcessor::encodeBlock (juce::AudioBuffer<SampleType>& buffer, j
 
     if (gainsInitialised != 1.0f)
     {
-        calculateEncoderGains ((previousWidth * 0.5f) + previousAzimuth, previousElevation, leftGains);
-        calculateEncoderGains (previousAzimuth - (previousWidth * 0.5f), previousElevation, rightGains);
+        encoder.calculateGains ((previousWidth * 0.5f) + previousAzimuth, previousElevation, leftGains);
+        encoder.calculateGains (previousAzimuth - (previousWidth * 0.5f), previousElevation, rightGains);
         newGains.resize (leftGains.size());
     }
 
@@ -158,13 +158,14 @@ void SorvelAudioProcessor::encodeBlock (juce::AudioBuffer<SampleType>& buffer, j
 
     if (changed)
     {
-        calculateEncoderGains ((w * 0.5f) + a, e, newGains);
+        // Every gain set holds four entries by now, so the copies are four floats each.
+        encoder.calculateGains ((w * 0.5f) + a, e, newGains);
         left = rampedGains<SampleType> (leftGains, newGains, numSamples);
-        leftGains = newGains;
+        std::copy (newGains.begin(), newGains.end(), leftGains.begin());
 
-        calculateEncoderGains (a - (w * 0.5f), e, newGains);
+        encoder.calculateGains (a - (w * 0.5f), e, newGains);
         right = rampedGains<SampleType> (rightGains, newGains, numSamples);
-        rightGains = newGains;
+        std::copy (newGains.begin(), newGains.end(), rightGains.begin());
     }
     else
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AmbisonicsBase.h"
+#include "engine/CachedFirstOrderEncoder.h"
 #include "engine/DeferredParameterChanges.h"
 #include "engine/MessageThreadAccess.h"
 #include "engine/OverlayState.h"
@@ -108,6 +109,7 @@ private:
     std::vector<float> leftGains;
     std::vector<float> rightGains;
     std::vector<float> newGains;
+    CachedFirstOrderEncoder encoder;
 
     std::atomic<float>* rawAzimuth = nullptr;
     std::atomic<float>* rawElevation = nullptr;

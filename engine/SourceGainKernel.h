@@ -94,7 +94,8 @@ struct ChannelPlans
             const auto first = (SampleType) gains.from[j];
             const auto last = (SampleType) gains.to[j];
 
-            if (gainsApproximatelyEqual (first, last))
+            // Equal ends (the common case of a channel that does not move) are within tolerance.
+            if (first == last || gainsApproximatelyEqual (first, last))
             {
                 plans.setConstant (j, gains.from[j]);
                 continue;
@@ -232,123 +233,186 @@ void encodeSourcesRampedByChannel (const SampleType* left,
 }
 
 #if HALVANE_CHANNEL_LANES
-// Y, Z and X of one sample side by side in SSE2 lanes, each lane doing exactly the arithmetic
-// of encodeSourcesRampedByChannel for its channel.
-template <typename SampleType>
-struct ChannelLanes;
+// The ramps in SSE2 registers, several samples side by side. Each channel's running gain is still
+// one chain of additions in the sample type, so the chains step sample after sample with Y, Z and
+// X in the lanes of one register; those gains are then turned into one register per channel, a
+// lane per sample, so that every product, sum and store covers a whole step of samples. Each lane
+// does exactly the arithmetic of encodeSourcesRampedByChannel for its channel and sample.
+// Whole steps only: returns the number of samples done and leaves the plans' start gains at the
+// gains of the next sample, for encodeSourcesRampedByChannel to finish the block.
+inline __m128 feedMask (uint32_t feeds) noexcept { return _mm_castsi128_ps (_mm_set1_epi32 ((int) feeds)); }
+inline __m128d feedMask (uint64_t feeds) noexcept { return _mm_castsi128_pd (_mm_set1_epi64x ((long long) feeds)); }
 
-template <>
-struct ChannelLanes<float>
+inline void storeLanes (float* destination, __m128 lanes) noexcept { _mm_storeu_ps (destination, lanes); }
+inline void storeLanes (double* destination, __m128d lanes) noexcept { _mm_storeu_pd (destination, lanes); }
+
+// encodeW, lane by lane.
+inline __m128 encodeWLanes (__m128 l, __m128 r) noexcept { return _mm_mul_ps (_mm_add_ps (l, r), _mm_set1_ps (0.5f)); }
+inline __m128d encodeWLanes (__m128d l, __m128d r) noexcept
 {
-    using Register = __m128;
-    static constexpr size_t registers = 1;
-
-    static Register load (const float* lanes) noexcept { return _mm_loadu_ps (lanes); }
-    static Register load (const uint32_t* lanes) noexcept
-    {
-        return _mm_castsi128_ps (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (lanes)));
-    }
-    static Register splat (float v) noexcept { return _mm_set1_ps (v); }
-    static Register zero() noexcept { return _mm_setzero_ps(); }
-    static Register add (Register a, Register b) noexcept { return _mm_add_ps (a, b); }
-    static Register mul (Register a, Register b) noexcept { return _mm_mul_ps (a, b); }
-    static Register keep (Register a, Register mask) noexcept { return _mm_and_ps (a, mask); }
-
-    static void store (const Register* lanes, float* y, float* z, float* x) noexcept
-    {
-        _mm_store_ss (y, lanes[0]);
-        _mm_store_ss (z, _mm_shuffle_ps (lanes[0], lanes[0], _MM_SHUFFLE (1, 1, 1, 1)));
-        _mm_store_ss (x, _mm_movehl_ps (lanes[0], lanes[0]));
-    }
-};
-
-template <>
-struct ChannelLanes<double>
-{
-    using Register = __m128d;
-    static constexpr size_t registers = 2;
-
-    static Register load (const double* lanes) noexcept { return _mm_loadu_pd (lanes); }
-    static Register load (const uint64_t* lanes) noexcept
-    {
-        return _mm_castsi128_pd (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (lanes)));
-    }
-    static Register splat (double v) noexcept { return _mm_set1_pd (v); }
-    static Register zero() noexcept { return _mm_setzero_pd(); }
-    static Register add (Register a, Register b) noexcept { return _mm_add_pd (a, b); }
-    static Register mul (Register a, Register b) noexcept { return _mm_mul_pd (a, b); }
-    static Register keep (Register a, Register mask) noexcept { return _mm_and_pd (a, mask); }
-
-    static void store (const Register* lanes, double* y, double* z, double* x) noexcept
-    {
-        _mm_storel_pd (y, lanes[0]);
-        _mm_storeh_pd (z, lanes[0]);
-        _mm_storel_pd (x, lanes[1]);
-    }
-};
-
-// Y, Z, X and an unused fourth lane, in the order the registers take them.
-template <typename T>
-std::array<T, 4> yzxLanes (const std::array<T, 4>& channels) noexcept
-{
-    return { channels[1], channels[2], channels[3], T (0) };
+    return _mm_mul_pd (_mm_add_pd (l, r), _mm_set1_pd (0.5));
 }
 
-template <typename SampleType>
-void encodeSourcesRampedInLanes (const SampleType* left,
-                                 const SampleType* right,
-                                 SampleType* const* outputs,
-                                 int numSamples,
-                                 const ChannelPlans<SampleType>& leftGains,
-                                 const ChannelPlans<SampleType>& rightGains) noexcept
+// encodeSample of two contributions, lane by lane: 0.5 * ((+0 + (gl * l & leftFeeds)) + (gr * r & rightFeeds)).
+inline __m128 encodeLanes (__m128 gl, __m128 l, __m128 leftFeeds, __m128 gr, __m128 r, __m128 rightFeeds) noexcept
 {
-    using Lanes = ChannelLanes<SampleType>;
-    using Register = typename Lanes::Register;
-    constexpr size_t registers = Lanes::registers;
-    constexpr size_t perRegister = 4 / registers;
+    const __m128 fromLeft = _mm_and_ps (_mm_mul_ps (gl, l), leftFeeds);
+    const __m128 fromRight = _mm_and_ps (_mm_mul_ps (gr, r), rightFeeds);
+    return _mm_mul_ps (_mm_add_ps (_mm_add_ps (_mm_setzero_ps(), fromLeft), fromRight), _mm_set1_ps (0.5f));
+}
 
-    const auto leftStart = yzxLanes (leftGains.start), rightStart = yzxLanes (rightGains.start);
-    const auto leftStep = yzxLanes (leftGains.increment), rightStep = yzxLanes (rightGains.increment);
-    const auto leftFeeds = yzxLanes (leftGains.feeds), rightFeeds = yzxLanes (rightGains.feeds);
-    Register gl[registers], gr[registers], dl[registers], dr[registers], ml[registers], mr[registers];
+inline __m128d
+    encodeLanes (__m128d gl, __m128d l, __m128d leftFeeds, __m128d gr, __m128d r, __m128d rightFeeds) noexcept
+{
+    const __m128d fromLeft = _mm_and_pd (_mm_mul_pd (gl, l), leftFeeds);
+    const __m128d fromRight = _mm_and_pd (_mm_mul_pd (gr, r), rightFeeds);
+    return _mm_mul_pd (_mm_add_pd (_mm_add_pd (_mm_setzero_pd(), fromLeft), fromRight), _mm_set1_pd (0.5));
+}
 
-    for (size_t i = 0; i < registers; ++i)
+// Writes one step of W, Y, Z and X from the step's inputs and each source's gains for Y, Z and X
+// (entries 1 to 3), a lane per sample, with the plans' feed masks. The output pointers come by
+// value: the unaligned stores may alias anything, and pointers read through memory would be read
+// again after every store.
+template <typename SampleType>
+class LaneStep
+{
+public:
+    using Register = decltype (feedMask (SampleBits<SampleType> {}));
+
+    LaneStep (const ChannelPlans<SampleType>& leftGains, const ChannelPlans<SampleType>& rightGains) noexcept
     {
-        const size_t lane = i * perRegister;
-        gl[i] = Lanes::load (leftStart.data() + lane);
-        gr[i] = Lanes::load (rightStart.data() + lane);
-        dl[i] = Lanes::load (leftStep.data() + lane);
-        dr[i] = Lanes::load (rightStep.data() + lane);
-        ml[i] = Lanes::load (leftFeeds.data() + lane);
-        mr[i] = Lanes::load (rightFeeds.data() + lane);
-    }
-
-    const Register half = Lanes::splat (SampleType (0.5)), zero = Lanes::zero();
-    SampleType* const w = outputs[0];
-    SampleType* const y = outputs[1];
-    SampleType* const z = outputs[2];
-    SampleType* const x = outputs[3];
-
-    for (int k = 0; k < numSamples; ++k)
-    {
-        const SampleType l = left[k];
-        const SampleType r = right[k];
-        w[k] = encodeW (l, r);
-
-        const Register ls = Lanes::splat (l), rs = Lanes::splat (r);
-        Register out[registers];
-
-        for (size_t i = 0; i < registers; ++i)
+        for (size_t j = 1; j < 4; ++j)
         {
-            const Register fromLeft = Lanes::keep (Lanes::mul (gl[i], ls), ml[i]);
-            const Register fromRight = Lanes::keep (Lanes::mul (gr[i], rs), mr[i]);
-            out[i] = Lanes::mul (Lanes::add (Lanes::add (zero, fromLeft), fromRight), half);
-            gl[i] = Lanes::add (gl[i], dl[i]);
-            gr[i] = Lanes::add (gr[i], dr[i]);
+            leftFeeds[j] = feedMask (leftGains.feeds[j]);
+            rightFeeds[j] = feedMask (rightGains.feeds[j]);
         }
-
-        Lanes::store (out, y + k, z + k, x + k);
     }
+
+    using Outputs = std::array<SampleType*, 4>;
+
+    static Outputs outputsOf (SampleType* const* outputs) noexcept
+    {
+        return { outputs[0], outputs[1], outputs[2], outputs[3] };
+    }
+
+    void write (Outputs outputs,
+                int k,
+                Register l,
+                Register r,
+                const Register (&leftChannels)[4],
+                const Register (&rightChannels)[4]) const noexcept
+    {
+        storeLanes (outputs[0] + k, encodeWLanes (l, r));
+
+        for (size_t j = 1; j < 4; ++j)
+            storeLanes (outputs[j] + k,
+                        encodeLanes (leftChannels[j], l, leftFeeds[j], rightChannels[j], r, rightFeeds[j]));
+    }
+
+private:
+    Register leftFeeds[4] {};
+    Register rightFeeds[4] {};
+};
+
+// Four samples a step; a source's chain register holds (Y, Z, X, unused).
+inline int encodeSourcesRampedInLanes (const float* left,
+                                       const float* right,
+                                       float* const* outputs,
+                                       int numSamples,
+                                       ChannelPlans<float>& leftGains,
+                                       ChannelPlans<float>& rightGains) noexcept
+{
+    const auto chain = [] (const std::array<float, 4>& channels)
+    { return _mm_setr_ps (channels[1], channels[2], channels[3], 0.0f); };
+
+    __m128 gl = chain (leftGains.start), gr = chain (rightGains.start);
+    const __m128 dl = chain (leftGains.increment), dr = chain (rightGains.increment);
+    const LaneStep<float> step (leftGains, rightGains);
+    const auto out = LaneStep<float>::outputsOf (outputs);
+
+    // Four samples' chain registers in, one register per channel out (the unused lanes dropped).
+    const auto byChannel = [] (__m128 s0, __m128 s1, __m128 s2, __m128 s3, __m128 (&channels)[4])
+    {
+        const __m128 yz01 = _mm_unpacklo_ps (s0, s1), yz23 = _mm_unpacklo_ps (s2, s3);
+        const __m128 x01 = _mm_unpackhi_ps (s0, s1), x23 = _mm_unpackhi_ps (s2, s3);
+        channels[1] = _mm_movelh_ps (yz01, yz23);
+        channels[2] = _mm_movehl_ps (yz23, yz01);
+        channels[3] = _mm_movelh_ps (x01, x23);
+    };
+
+    int k = 0;
+
+    for (; k + 4 <= numSamples; k += 4)
+    {
+        const __m128 l0 = gl, l1 = _mm_add_ps (l0, dl), l2 = _mm_add_ps (l1, dl), l3 = _mm_add_ps (l2, dl);
+        const __m128 r0 = gr, r1 = _mm_add_ps (r0, dr), r2 = _mm_add_ps (r1, dr), r3 = _mm_add_ps (r2, dr);
+        gl = _mm_add_ps (l3, dl);
+        gr = _mm_add_ps (r3, dr);
+
+        __m128 leftChannels[4], rightChannels[4];
+        byChannel (l0, l1, l2, l3, leftChannels);
+        byChannel (r0, r1, r2, r3, rightChannels);
+        step.write (out, k, _mm_loadu_ps (left + k), _mm_loadu_ps (right + k), leftChannels, rightChannels);
+    }
+
+    const auto resume = [] (__m128 gains, std::array<float, 4>& start)
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, gains);
+        std::copy_n (lanes, 3, start.begin() + 1);
+    };
+
+    resume (gl, leftGains.start);
+    resume (gr, rightGains.start);
+    return k;
+}
+
+// Two samples a step; the chain registers hold (Y, Z) of each source and the two sources' X.
+inline int encodeSourcesRampedInLanes (const double* left,
+                                       const double* right,
+                                       double* const* outputs,
+                                       int numSamples,
+                                       ChannelPlans<double>& leftGains,
+                                       ChannelPlans<double>& rightGains) noexcept
+{
+    __m128d glYZ = _mm_setr_pd (leftGains.start[1], leftGains.start[2]);
+    __m128d grYZ = _mm_setr_pd (rightGains.start[1], rightGains.start[2]);
+    __m128d gX = _mm_setr_pd (leftGains.start[3], rightGains.start[3]);
+    const __m128d dlYZ = _mm_setr_pd (leftGains.increment[1], leftGains.increment[2]);
+    const __m128d drYZ = _mm_setr_pd (rightGains.increment[1], rightGains.increment[2]);
+    const __m128d dX = _mm_setr_pd (leftGains.increment[3], rightGains.increment[3]);
+    const LaneStep<double> step (leftGains, rightGains);
+    const auto out = LaneStep<double>::outputsOf (outputs);
+
+    int k = 0;
+
+    for (; k + 2 <= numSamples; k += 2)
+    {
+        const __m128d lyz0 = glYZ, lyz1 = _mm_add_pd (lyz0, dlYZ);
+        const __m128d ryz0 = grYZ, ryz1 = _mm_add_pd (ryz0, drYZ);
+        const __m128d x0 = gX, x1 = _mm_add_pd (x0, dX);
+        glYZ = _mm_add_pd (lyz1, dlYZ);
+        grYZ = _mm_add_pd (ryz1, drYZ);
+        gX = _mm_add_pd (x1, dX);
+
+        const __m128d leftChannels[4] = { {},
+                                          _mm_unpacklo_pd (lyz0, lyz1),
+                                          _mm_unpackhi_pd (lyz0, lyz1),
+                                          _mm_unpacklo_pd (x0, x1) };
+        const __m128d rightChannels[4] = { {},
+                                           _mm_unpacklo_pd (ryz0, ryz1),
+                                           _mm_unpackhi_pd (ryz0, ryz1),
+                                           _mm_unpackhi_pd (x0, x1) };
+        step.write (out, k, _mm_loadu_pd (left + k), _mm_loadu_pd (right + k), leftChannels, rightChannels);
+    }
+
+    _mm_storel_pd (&leftGains.start[1], glYZ);
+    _mm_storeh_pd (&leftGains.start[2], glYZ);
+    _mm_storel_pd (&rightGains.start[1], grYZ);
+    _mm_storeh_pd (&rightGains.start[2], grYZ);
+    _mm_storel_pd (&leftGains.start[3], gX);
+    _mm_storeh_pd (&rightGains.start[3], gX);
+    return k;
 }
 #endif
 
@@ -361,13 +425,20 @@ void encodeSourcesRamped (const SampleType* left,
                           const SourceGains<SampleType>& leftSource,
                           const SourceGains<SampleType>& rightSource) noexcept
 {
-    const auto leftGains = ChannelPlans<SampleType>::ramped (leftSource);
-    const auto rightGains = ChannelPlans<SampleType>::ramped (rightSource);
+    auto leftGains = ChannelPlans<SampleType>::ramped (leftSource);
+    auto rightGains = ChannelPlans<SampleType>::ramped (rightSource);
 
 #if HALVANE_CHANNEL_LANES
     if (numOutputs == 4)
     {
-        encodeSourcesRampedInLanes (left, right, outputs, numSamples, leftGains, rightGains);
+        const int done = encodeSourcesRampedInLanes (left, right, outputs, numSamples, leftGains, rightGains);
+
+        if (done < numSamples)
+        {
+            SampleType* const rest[] = { outputs[0] + done, outputs[1] + done, outputs[2] + done, outputs[3] + done };
+            encodeSourcesRampedByChannel (left + done, right + done, rest, 4, numSamples - done, leftGains, rightGains);
+        }
+
         return;
     }
 #endif

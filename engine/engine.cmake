@@ -1,7 +1,9 @@
 target_sources(Halvane
     PRIVATE
+        engine/CachedFirstOrderEncoder.cpp
         engine/FirstOrderEncoder.cpp
         engine/OverlayAndMarkerColour.cpp
         engine/SorvelAudioProcessor.cpp
         engine/SourceList.cpp
-        engine/StatePersistence.cpp)
+        engine/StatePersistence.cpp
+        engine/WakeUpSignal.cpp)

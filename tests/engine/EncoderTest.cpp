@@ -1,3 +1,4 @@
+#include "engine/CachedFirstOrderEncoder.h"
 #include "engine/FirstOrderEncoder.h"
 #include "tests/engine/ReferencePanner.h"
 
@@ -101,6 +102,57 @@ TEST (Encoder, MatchesTheNetFormulaBitForBit)
             check (a, e);
 
     EXPECT_EQ (mismatches, 0);
+}
+
+// The audio path's encoder keeps what depends on the elevation from call to call; whatever the
+// order of directions, its gains must be the encoder's to the bit, NaN payloads and signs of zero
+// included.
+TEST (Encoder, CachedEncoderGivesTheSameBitsInAnyOrder)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::pair<float, float>> directions;
+
+    for (int e = -180; e <= 180; e += 7)
+        for (int a = -540; a <= 540; ++a)
+            directions.push_back ({ (float) a * 0.5f, (float) e * 0.5f }); // elevation held, azimuth moving
+
+    for (int a = -540; a <= 540; a += 11)
+        for (int e = -180; e <= 180; ++e)
+            directions.push_back ({ (float) a * 0.5f, (float) e * 0.5f }); // elevation moving
+
+    for (float a = -271.0f; a < 271.0f; a += 3.37f)
+        for (float e = -90.0f; e <= 90.0f; e += 0.71f)
+            directions.push_back ({ a, e });
+
+    const float special[] = { 0.0f, -0.0f, 90.0f, -90.0f, 1.0e-30f, -1.0e-45f, 89.999f, inf, -inf, nan, -nan };
+
+    for (float a : special)
+        for (float e : special)
+        {
+            directions.push_back ({ a, e });
+            directions.push_back ({ 30.0f, e });
+            directions.push_back ({ a, 10.0f });
+        }
+
+    CachedFirstOrderEncoder cached;
+    std::vector<float> expected, actual (4);
+    const float* storage = actual.data();
+    int mismatches = 0;
+
+    for (const auto& [azimuth, elevation] : directions)
+    {
+        calculateEncoderGains (azimuth, elevation, expected);
+        cached.calculateGains (azimuth, elevation, actual);
+
+        for (size_t j = 0; j < 4; ++j)
+            if (! sameBits (actual[j], expected[j]) && mismatches++ < 10)
+                ADD_FAILURE() << "azimuth " << azimuth << ", elevation " << elevation << ", gain " << j << ": "
+                              << actual[j] << " instead of " << expected[j];
+    }
+
+    EXPECT_EQ (mismatches, 0);
+    EXPECT_EQ (actual.data(), storage);
 }
 
 TEST (Encoder, NonFiniteAngleMakesEveryGainButWNaN)

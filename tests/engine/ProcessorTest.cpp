@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -200,6 +201,30 @@ TEST_F (Processor, LeavesTheMidiBufferAlone)
         const auto original = *expected++;
         EXPECT_EQ (event.samplePosition, original.samplePosition);
         EXPECT_EQ (event.getMessage().getDescription(), original.getMessage().getDescription());
+    }
+}
+
+// Automation on the audio thread only flags the change; the message thread must still publish
+// every move into the instance's own source, however the moves follow one another (and whether
+// or not the publication had gone idle since the last one).
+TEST_F (Processor, AutomationOffTheMessageThreadReachesTheOwnSource)
+{
+    const float azimuths[] = { 30.0f, -45.5f, -45.0f, 179.5f, 0.0f, 12.5f };
+    auto* azimuth = processor.parameters.getParameter ("azimuth");
+
+    for (const float degrees : azimuths)
+    {
+        SCOPED_TRACE (testing::Message() << "azimuth " << degrees);
+        std::thread audioThread ([&] { azimuth->setValueNotifyingHost (azimuth->convertTo0to1 (degrees)); });
+        audioThread.join();
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        while ((double) processor.ownSource.azimuth.getValue() != (double) degrees
+               && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+
+        EXPECT_EQ ((double) processor.ownSource.azimuth.getValue(), (double) degrees);
     }
 }
 
