@@ -1,0 +1,94 @@
+#include "RealPointer.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace
+{
+Display* asDisplay (void* display) { return static_cast<Display*> (display); }
+
+Window windowOf (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    return peer != nullptr ? (Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+} // namespace
+
+RealPointer::RealPointer() : display (XOpenDisplay (nullptr))
+{
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    hasXTest = display != nullptr && XTestQueryExtension (asDisplay (display), &eventBase, &errorBase, &major, &minor);
+}
+
+RealPointer::~RealPointer()
+{
+    if (display != nullptr)
+        XCloseDisplay (asDisplay (display));
+}
+
+bool RealPointer::isAvailable() const { return hasXTest; }
+
+bool RealPointer::waitUntilViewable (juce::Component& component)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        if (const auto window = windowOf (component))
+        {
+            XWindowAttributes attributes {};
+
+            if (XGetWindowAttributes (asDisplay (display), window, &attributes) && attributes.map_state == IsViewable)
+                return true;
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return false;
+}
+
+void RealPointer::moveTo (juce::Component& component, juce::Point<int> local)
+{
+    auto* peer = component.getPeer();
+    const auto window = windowOf (component);
+
+    if (peer == nullptr || window == 0)
+        return;
+
+    // Where the X server has the window, which the window manager may have placed anywhere.
+    auto* x = asDisplay (display);
+    int windowX = 0, windowY = 0;
+    Window child {};
+    XTranslateCoordinates (x, window, DefaultRootWindow (x), 0, 0, &windowX, &windowY, &child);
+
+    const auto inWindow = peer->globalToLocal (component.localPointToGlobal (local.toFloat())).roundToInt();
+    XTestFakeMotionEvent (x, DefaultScreen (x), windowX + inWindow.x, windowY + inWindow.y, CurrentTime);
+    flush();
+}
+
+void RealPointer::press (unsigned int button)
+{
+    XTestFakeButtonEvent (asDisplay (display), button, True, CurrentTime);
+    flush();
+}
+
+void RealPointer::release (unsigned int button)
+{
+    XTestFakeButtonEvent (asDisplay (display), button, False, CurrentTime);
+    flush();
+}
+
+void RealPointer::holdControl (bool down) { holdKey (XK_Control_L, down); }
+
+void RealPointer::holdShift (bool down) { holdKey (XK_Shift_L, down); }
+
+void RealPointer::holdKey (unsigned long keySym, bool down)
+{
+    auto* x = asDisplay (display);
+    XTestFakeKeyEvent (x, XKeysymToKeycode (x, (KeySym) keySym), down ? True : False, CurrentTime);
+    flush();
+}
+
+void RealPointer::flush() { XSync (asDisplay (display), False); }
