@@ -96,6 +96,10 @@ juce::StringArray HostedPlugin::execute (const juce::StringArray& tokens)
         return saveState (tokens[1]);
     if (command == "loadstate" && arguments == 1)
         return loadState (tokens[1]);
+    if (command == "watch" && arguments == 0)
+        return watchParameters();
+    if (command == "heard" && arguments == 0)
+        return heardParameters();
 
     return failure ("unknown command or wrong arguments: " + tokens.joinIntoString (" "));
 }
@@ -263,4 +267,56 @@ juce::StringArray HostedPlugin::loadState (const juce::String& path)
 
     instance->setStateInformation (state.getData(), (int) state.getSize());
     return { ok };
+}
+
+HostedPlugin::EditRecorder::EditRecorder (juce::AudioPluginInstance& instanceToWatch) : instance (instanceToWatch)
+{
+    for (auto* parameter : instance.getParameters())
+        parameter->addListener (this);
+}
+
+HostedPlugin::EditRecorder::~EditRecorder()
+{
+    for (auto* parameter : instance.getParameters())
+        parameter->removeListener (this);
+}
+
+juce::StringArray HostedPlugin::EditRecorder::takeAll()
+{
+    const juce::ScopedLock held (lock);
+    auto taken = lines;
+    lines.clear();
+    return taken;
+}
+
+void HostedPlugin::EditRecorder::add (const juce::String& text)
+{
+    const juce::ScopedLock held (lock);
+    lines.add (text);
+}
+
+void HostedPlugin::EditRecorder::parameterValueChanged (int parameterIndex, float newValue)
+{
+    add (line ({ "value", instance.getParameters()[parameterIndex]->getName (1024), exactly (newValue) }));
+}
+
+void HostedPlugin::EditRecorder::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
+{
+    add (line ({ gestureIsStarting ? "begin" : "end", instance.getParameters()[parameterIndex]->getName (1024) }));
+}
+
+juce::StringArray HostedPlugin::watchParameters()
+{
+    editRecorder = std::make_unique<EditRecorder> (*instance);
+    return { ok };
+}
+
+juce::StringArray HostedPlugin::heardParameters()
+{
+    if (editRecorder == nullptr)
+        return failure ("heard before watch");
+
+    auto reply = editRecorder->takeAll();
+    reply.add (ok);
+    return reply;
 }
