@@ -1,5 +1,8 @@
 #include "EditorTestSupport.h"
 
+#include "RealPointer.h"
+#include "XWindowFacts.h"
+
 #include "engine/ParameterIds.h"
 
 #include <cmath>
@@ -26,6 +29,7 @@ EditorOnDesktop::EditorOnDesktop()
     editor = std::make_unique<SorvelAudioProcessorEditor> (processor, processor.parameters);
     editor->addToDesktop (0);
     editor->setVisible (true);
+    placeOnScreen (*editor, editorPosition);
 
     const auto ownId = processor.getInstanceId();
     pumpUntil (
@@ -53,12 +57,27 @@ void EditorOnDesktop::openOverlay (int mapWidth, int mapHeight)
     processor.setOverlayOpen (true, true);
     editor->overlayContent.setSize (mapWidth, mapHeight);
     editor->updateOverlayVisibility();
+    placeOnScreen (editor->overlayWindow, overlayPosition);
     pumpUntil (
         [&]
         {
             return editor->overlayWindow.isVisible() && editor->overlayWindow.getScreenPosition() == overlayPosition
                    && editor->overlayContent.getWidth() == mapWidth && editor->overlayContent.getHeight() == mapHeight;
         });
+}
+
+void EditorOnDesktop::placeOnScreen (juce::Component& window, juce::Point<int> position)
+{
+    // The window manager places a window when it maps it, wherever it likes; after that it
+    // leaves it where it is put.
+    RealPointer().waitUntilViewable (window);
+    window.setTopLeftPosition (position);
+
+    // The X server too, since it decides which window a press at a point goes to.
+    const XWindowFacts server;
+    pumpUntil (
+        [&]
+        { return window.getScreenPosition() == position && server.screenBounds (window) == window.getScreenBounds(); });
 }
 
 void EditorOnDesktop::setDegrees (const char* parameterId, float value)

@@ -24,6 +24,7 @@ struct EditorOnDesktop
 
     // The overlay open and shown, its map at the given size.
     void openOverlay (int mapWidth, int mapHeight);
+    static constexpr juce::Point<int> editorPosition { 0, 0 };
     static constexpr juce::Point<int> overlayPosition { 600, 40 };
     // Sets a parameter as a host does, outside any gesture.
     void setDegrees (const char* parameterId, float degrees);
@@ -31,6 +32,9 @@ struct EditorOnDesktop
 
     SorvelAudioProcessor processor;
     std::unique_ptr<SorvelAudioProcessorEditor> editor;
+
+private:
+    static void placeOnScreen (juce::Component& window, juce::Point<int> position);
 };
 
 // What a host hears from the three parameters, in order: "begin azimuth", "azimuth 90",

@@ -123,6 +123,6 @@ TEST (MapRealInput, PointerAndKeysThroughTheXServer)
 
         // Every event of the case has reached the X server; the last one ends the gestures.
         const juce::String heard (realCase.heard);
-        EXPECT_TRUE (pumpUntil ([&] { return recorder.events() == heard; })) << recorder.events();
+        EXPECT_TRUE (pointer.waitFor (map, [&] { return recorder.events() == heard; })) << recorder.events();
     }
 }

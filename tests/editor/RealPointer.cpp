@@ -1,5 +1,6 @@
 #include "RealPointer.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -89,6 +90,43 @@ void RealPointer::holdKey (unsigned long keySym, bool down)
     auto* x = asDisplay (display);
     XTestFakeKeyEvent (x, XKeysymToKeycode (x, (KeySym) keySym), down ? True : False, CurrentTime);
     flush();
+}
+
+bool RealPointer::waitFor (juce::Component& component, const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    for (int round = 0; ! condition(); ++round)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        if (round % 10 == 9)
+            nudge (component);
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+
+    return true;
+}
+
+void RealPointer::nudge (juce::Component& component)
+{
+    if (const auto window = windowOf (component))
+    {
+        auto* x = asDisplay (display);
+        static long count = 0;
+        ++count;
+        XChangeProperty (x,
+                         window,
+                         XInternAtom (x, "HALVANE_TEST_NUDGE", False),
+                         XA_CARDINAL,
+                         32,
+                         PropModeReplace,
+                         reinterpret_cast<unsigned char*> (&count),
+                         1);
+        flush();
+    }
 }
 
 void RealPointer::flush() { XSync (asDisplay (display), False); }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // The X server's own pointer and keyboard, driven through the XTEST extension, so that events
 // reach JUCE's windows exactly as a user's do: through the X server, the window manager and
 // JUCE's X event handling.
@@ -25,11 +27,18 @@ public:
     void holdControl (bool down);
     void holdShift (bool down);
 
+    // Runs the message loop until the condition holds (false after ten seconds). JUCE reads
+    // X events when its connection's socket has news, so an event that one of its own Xlib
+    // calls has already taken off the socket waits for the next one; a user's input always
+    // brings more, and this changes a property of the component's window now and then instead.
+    bool waitFor (juce::Component& component, const std::function<bool()>& condition);
+
     RealPointer (const RealPointer&) = delete;
     RealPointer& operator= (const RealPointer&) = delete;
 
 private:
     void holdKey (unsigned long keySym, bool down);
+    void nudge (juce::Component& component);
     void flush();
 
     void* display = nullptr;
