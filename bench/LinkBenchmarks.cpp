@@ -366,13 +366,3 @@ extern "C" ssize_t send (int socket, const void* data, size_t size, int flags)
 BENCHMARK (linkLatency)->Arg (2)->Arg (8)->Arg (32)->Iterations (1000)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (joinOneMore)->Arg (8)->Arg (32)->Iterations (20)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (joinAllAtOnce)->Arg (8)->Arg (32)->Iterations (10)->UseManualTime()->Unit (benchmark::kMillisecond);
-
-// JUCE runs with this thread as the message thread of every instance.
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,21 +9,6 @@
 
 namespace EditorTesting
 {
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-
-    return true;
-}
-
 EditorOnDesktop::EditorOnDesktop()
 {
     editor = std::make_unique<SorvelAudioProcessorEditor> (processor, processor.parameters);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/LinkedInstanceTools.h"
 #include "ui/SorvelAudioProcessorEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,7 +14,7 @@
 namespace EditorTesting
 {
 // Runs the message loop, X events included, until the condition holds; false on time-out.
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 10000);
+using LinkedInstanceTools::pumpUntil;
 
 // A processor and its editor in a window of its own, shown on the display. The processor has
 // joined the link and its own entry is in its source list.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,12 @@ TEST_F (OverlayWindow, WhatTheWindowSystemSees)
     EXPECT_TRUE (server.states (overlay()).contains ("_NET_WM_STATE_ABOVE"))
         << server.states (overlay()).joinIntoString (" ");
     EXPECT_TRUE (overlay().isResizable());
+    ASSERT_NE (overlay().getConstrainer(), nullptr);
+    EXPECT_EQ (overlay().getConstrainer()->getMinimumWidth(), 128);
+    EXPECT_EQ (overlay().getConstrainer()->getMinimumHeight(), 128);
+    EXPECT_EQ (overlay().getConstrainer()->getMaximumWidth(), 32768);
+    EXPECT_EQ (overlay().getConstrainer()->getMaximumHeight(), 32768);
+    EXPECT_EQ (overlay().findColour (juce::DocumentWindow::textColourId), juce::Colour (0xff000000));
     EXPECT_EQ (server.iconSize (overlay()), (juce::Point<long> (512, 512)));
 }
 
@@ -130,37 +137,53 @@ TEST_F (OverlayWindow, MaximiseFillsTheWorkAreaThenLeaves40PixelsEachWay)
 {
     const auto workArea =
         juce::Desktop::getInstance().getDisplays().getDisplayForRect (overlay().getScreenBounds())->userArea;
-
-    click (*overlay().getMaximiseButton());
-    // Both in JUCE and on the X server, so that the next click finds the button where it is.
-    ASSERT_TRUE (pointer.waitFor (
-        overlay(),
-        [&] { return overlay().getBounds() == workArea && server.screenBounds (overlay()) == workArea; }))
-        << overlay().getBounds().toString() << " on the X server " << server.screenBounds (overlay()).toString();
-    overlayMessagesSoFar();
-
-    click (*overlay().getMaximiseButton());
     const auto shrunk = workArea.withSizeKeepingCentre (workArea.getWidth() - 40, workArea.getHeight() - 40);
-    ASSERT_TRUE (pointer.waitFor (overlay(),
-                                  [&]
-                                  {
-                                      return window.editor->overlayContent.getWidth() == shrunk.getWidth()
-                                             && window.editor->overlayContent.getHeight() == shrunk.getHeight();
-                                  }))
-        << "window " << overlay().getBounds().toString() << ", map "
-        << window.editor->overlayContent.getBounds().toString();
-    EXPECT_EQ (overlay().getPosition(), workArea.getPosition());
-    EXPECT_EQ ((int) window.processor.overlayState.width.getValue(), shrunk.getWidth());
-    EXPECT_EQ ((int) window.processor.overlayState.height.getValue(), shrunk.getHeight());
 
-    bool announced = false;
+    struct Filling
+    {
+        const char* name;
+        std::function<void()> fill;
+    };
 
-    for (const auto& message : overlayMessagesSoFar())
-        announced =
-            announced
-            || (message[5] == juce::String (shrunk.getWidth()) && message[6] == juce::String (shrunk.getHeight()));
+    // A window that fills the work area counts as maximised, however it came to fill it.
+    const Filling fillings[] = {
+        { "with the maximise button", [&] { click (*overlay().getMaximiseButton()); } },
+        { "placed there by hand", [&] { overlay().setBounds (workArea); } },
+    };
 
-    EXPECT_TRUE (announced);
+    for (const auto& filling : fillings)
+    {
+        SCOPED_TRACE (filling.name);
+        filling.fill();
+        // Both in JUCE and on the X server, so that the next click finds the button where it is.
+        ASSERT_TRUE (pointer.waitFor (
+            overlay(),
+            [&] { return overlay().getBounds() == workArea && server.screenBounds (overlay()) == workArea; }))
+            << overlay().getBounds().toString() << " on the X server " << server.screenBounds (overlay()).toString();
+        overlayMessagesSoFar();
+
+        click (*overlay().getMaximiseButton());
+        ASSERT_TRUE (pointer.waitFor (overlay(),
+                                      [&]
+                                      {
+                                          return window.editor->overlayContent.getWidth() == shrunk.getWidth()
+                                                 && window.editor->overlayContent.getHeight() == shrunk.getHeight();
+                                      }))
+            << "window " << overlay().getBounds().toString() << ", map "
+            << window.editor->overlayContent.getBounds().toString();
+        EXPECT_EQ (overlay().getPosition(), workArea.getPosition());
+        EXPECT_EQ ((int) window.processor.overlayState.width.getValue(), shrunk.getWidth());
+        EXPECT_EQ ((int) window.processor.overlayState.height.getValue(), shrunk.getHeight());
+
+        bool announced = false;
+
+        for (const auto& message : overlayMessagesSoFar())
+            announced =
+                announced
+                || (message[5] == juce::String (shrunk.getWidth()) && message[6] == juce::String (shrunk.getHeight()));
+
+        EXPECT_TRUE (announced);
+    }
 }
 
 TEST_F (OverlayWindow, CloseHidesTheWindowAndAnnouncesItOnce)

@@ -1,20 +1,9 @@
 #include "RealPointer.h"
+#include "XWindowHandle.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-namespace
-{
-Display* asDisplay (void* display) { return static_cast<Display*> (display); }
-
-Window windowOf (juce::Component& component)
-{
-    auto* peer = component.getPeer();
-    return peer != nullptr ? (Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
-}
-} // namespace
 
 RealPointer::RealPointer() : display (XOpenDisplay (nullptr))
 {

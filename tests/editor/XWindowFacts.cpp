@@ -1,21 +1,10 @@
 #include "XWindowFacts.h"
+#include "XWindowHandle.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstring>
-
-namespace
-{
-Display* asDisplay (void* display) { return static_cast<Display*> (display); }
-
-Window windowOf (juce::Component& component)
-{
-    auto* peer = component.getPeer();
-    return peer != nullptr ? (Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
-}
-} // namespace
 
 XWindowFacts::XWindowFacts() : display (XOpenDisplay (nullptr)) {}
 
