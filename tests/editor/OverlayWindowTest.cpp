@@ -242,3 +242,59 @@ TEST_F (OverlayWindow, AOnePixelMoveIsAnnouncedOnce)
         EXPECT_EQ ((int) window.processor.overlayState.screenX.getValue(), target.x);
     }
 }
+
+TEST_F (OverlayWindow, EverySizeTheOverlaysMapTakesIsAnnounced)
+{
+    overlayMessagesSoFar();
+    auto& map = window.editor->overlayContent;
+    const juce::Point<int> size { map.getWidth(), map.getHeight() };
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> make;
+        juce::Point<int> announcedSize; // none when zero
+    };
+
+    const Change changes[] = {
+        { "the window's corner dragged 10 pixels each way with the X server's pointer",
+          [&]
+          {
+              const juce::Point<int> corner { overlay().getWidth() - 3, overlay().getHeight() - 3 };
+              pointer.moveTo (overlay(), corner);
+              pointer.press (1);
+              pointer.moveTo (overlay(), corner + juce::Point<int> (10, 10));
+              pointer.release (1);
+          },
+          size + juce::Point<int> (10, 10) },
+        { "the map laid out again at the same size",
+          [&] { map.setTopDownView (false); },
+          size + juce::Point<int> (10, 10) },
+        { "the plug-in window's map resized", [&] { window.editor->mainPanner.setSize (300, 150); }, {} },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        change.make();
+
+        if (! change.announcedSize.isOrigin())
+        {
+            ASSERT_TRUE (pointer.waitFor (
+                overlay(),
+                [&] { return juce::Point<int> (map.getWidth(), map.getHeight()) == change.announcedSize; }));
+        }
+
+        std::vector<juce::String> sizes;
+
+        for (const auto& message : overlayMessagesSoFar())
+            sizes.push_back (message[5] + " " + message[6]);
+
+        if (change.announcedSize.isOrigin())
+            EXPECT_TRUE (sizes.empty());
+        else
+            EXPECT_EQ (sizes,
+                       std::vector<juce::String> { juce::String (change.announcedSize.x) + " "
+                                                   + juce::String (change.announcedSize.y) });
+    }
+}
