@@ -450,13 +450,3 @@ BENCHMARK (joinOneMore)->Arg (8)->Arg (32)->Iterations (20)->UseManualTime()->Un
 BENCHMARK (joinOneMore)->Arg (64)->Arg (128)->Iterations (3)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (joinAllAtOnce)->Arg (8)->Arg (32)->Iterations (10)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (joinAllAtOnce)->Arg (64)->Arg (128)->Iterations (2)->UseManualTime()->Unit (benchmark::kMillisecond);
-
-// JUCE runs with this thread as the message thread of every instance.
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

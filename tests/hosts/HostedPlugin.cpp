@@ -98,6 +98,10 @@ juce::StringArray HostedPlugin::execute (const juce::StringArray& tokens)
         return loadState (tokens[1]);
     if (command == "track" && arguments == 2)
         return reportTrack (tokens[1], tokens[2]);
+    if (command == "watch" && arguments == 0)
+        return watchParameters();
+    if (command == "heard" && arguments == 0)
+        return heardParameters();
 
     return failure ("unknown command or wrong arguments: " + tokens.joinIntoString (" "));
 }
@@ -277,4 +281,55 @@ juce::StringArray HostedPlugin::reportTrack (const juce::String& name, const juc
     properties.colour = juce::Colour ((juce::uint32) colour.getHexValue32());
     instance->updateTrackProperties (properties);
     return { ok };
+}
+HostedPlugin::EditRecorder::EditRecorder (juce::AudioPluginInstance& instanceToWatch) : instance (instanceToWatch)
+{
+    for (auto* parameter : instance.getParameters())
+        parameter->addListener (this);
+}
+
+HostedPlugin::EditRecorder::~EditRecorder()
+{
+    for (auto* parameter : instance.getParameters())
+        parameter->removeListener (this);
+}
+
+juce::StringArray HostedPlugin::EditRecorder::takeAll()
+{
+    const juce::ScopedLock held (lock);
+    auto taken = lines;
+    lines.clear();
+    return taken;
+}
+
+void HostedPlugin::EditRecorder::add (const juce::String& text)
+{
+    const juce::ScopedLock held (lock);
+    lines.add (text);
+}
+
+void HostedPlugin::EditRecorder::parameterValueChanged (int parameterIndex, float newValue)
+{
+    add (line ({ "value", instance.getParameters()[parameterIndex]->getName (1024), exactly (newValue) }));
+}
+
+void HostedPlugin::EditRecorder::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
+{
+    add (line ({ gestureIsStarting ? "begin" : "end", instance.getParameters()[parameterIndex]->getName (1024) }));
+}
+
+juce::StringArray HostedPlugin::watchParameters()
+{
+    editRecorder = std::make_unique<EditRecorder> (*instance);
+    return { ok };
+}
+
+juce::StringArray HostedPlugin::heardParameters()
+{
+    if (editRecorder == nullptr)
+        return failure ("heard before watch");
+
+    auto reply = editRecorder->takeAll();
+    reply.add (ok);
+    return reply;
 }

@@ -22,6 +22,10 @@
 //   loadstate <file>        restores a state saved by savestate
 //   track <name> <colour>   reports the track's properties, as a host does when the user
 //                           renames or recolours the track; the colour in hexadecimal ARGB
+//   watch                   from now on, records what the plug-in tells the host about its
+//                           parameters: its begin, perform and end edits
+//   heard                   the edits recorded since the last "heard", in order, one line each:
+//                           "begin <name>", "value <name> <normalised>" or "end <name>"
 class HostedPlugin
 {
 public:
@@ -46,12 +50,34 @@ private:
     juce::StringArray saveState (const juce::String& path);
     juce::StringArray loadState (const juce::String& path);
     juce::StringArray reportTrack (const juce::String& name, const juce::String& colour);
+    juce::StringArray watchParameters();
+    juce::StringArray heardParameters();
 
     juce::AudioProcessorParameter* findParameter (const juce::String& indexOrName) const;
+
+    // The plug-in reports its edits on whichever thread it makes them, its own message thread
+    // included, so the record is kept under a lock.
+    class EditRecorder : public juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit EditRecorder (juce::AudioPluginInstance& instance);
+        ~EditRecorder() override;
+        juce::StringArray takeAll();
+
+    private:
+        void parameterValueChanged (int parameterIndex, float newValue) override;
+        void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+        void add (const juce::String& line);
+
+        juce::AudioPluginInstance& instance;
+        juce::CriticalSection lock;
+        juce::StringArray lines;
+    };
 
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     int preparedBlockSize = 0;
+    std::unique_ptr<EditRecorder> editRecorder;
 };
