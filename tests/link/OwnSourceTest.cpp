@@ -53,6 +53,27 @@ const OwnSourceCaller ownSourceCallers[] = {
     { "setMarkerColour", [] (SorvelAudioProcessor& p) { p.setMarkerColour (juce::Colour (0xff336699)); } },
     { "resetMarkerColour", [] (SorvelAudioProcessor& p) { p.resetMarkerColour(); } },
 };
+
+// A parameter tree tells its listener of the first value each parameter is given, even an unchanged
+// one, so the first time anything sets an instance's parameters (its own calls, or the greeting of
+// the next instance to join) it announces its source once per parameter. Getting that done before
+// a test starts keeps those announcements out of what the test counts.
+void announceOwnSourceOnce (SorvelAudioProcessor& instance, SorvelAudioProcessor& hub)
+{
+    for (const auto* id : ParameterIds::all)
+    {
+        auto* parameter = instance.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->getValue());
+    }
+
+    EXPECT_TRUE (LinkedInstanceTools::pumpUntil (
+        [&]
+        {
+            const auto* entry = LinkedInstanceTools::entryFor (hub, instance.getInstanceId());
+            return entry != nullptr && ! entry->azimuth.getValue().isVoid() && ! entry->elevation.getValue().isVoid()
+                   && ! entry->width.getValue().isVoid();
+        }));
+}
 } // namespace
 
 TEST_F (LinkTest, TrackAndColourChangesRightAfterAutomationOffTheMessageThreadKeepIt)
@@ -106,6 +127,7 @@ TEST_F (LinkTest, TrackAndColourChangesRightAfterAutomationOffTheMessageThreadKe
 TEST_F (LinkTest, TrackColourIsShownOnlyWithoutACustomColourAndEveryChangeIsAnnounced)
 {
     startHubAndMember();
+    announceOwnSourceOnce (*member, *hub);
     auto peer = joinPeer ("peer");
     const Watched watched { { peer.get() } };
     const auto memberId = member->getInstanceId();
