@@ -5,7 +5,8 @@ set -euo pipefail
 
 HALVANE_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config juce-modules-source libboost-math-dev
     libfreetype-dev libfontconfig1-dev)
-HALVANE_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox ardour clang libclang-rt-14-dev)
+HALVANE_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox ardour clang libclang-rt-14-dev
+    iproute2 util-linux)
 
 halvane_install_packages()
 {

@@ -54,4 +54,8 @@ assert (export:run_export (), "the export failed")
 
 print ("halvane-azimuth " .. ARDOUR.LuaAPI.get_processor_param (halvane, 0, true))
 assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save the session")
+
+-- Ardour's objects held here would outlive the session and read it, deleted, at Lua's shutdown.
+track, plugin, halvane, master, audio, export = nil, nil, nil, nil, nil, nil
+collectgarbage ()
 close_session ()

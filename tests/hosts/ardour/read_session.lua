@@ -14,4 +14,8 @@ local halvane = track:nth_plugin (0)
 assert (not halvane:isnil () and halvane:name () == "Halvane", "Halvane is not on the track")
 
 print ("halvane-azimuth " .. ARDOUR.LuaAPI.get_processor_param (halvane, 0, true))
+
+-- Ardour's objects held here would outlive the session and read it, deleted, at Lua's shutdown.
+track, halvane = nil, nil
+collectgarbage ()
 close_session ()
