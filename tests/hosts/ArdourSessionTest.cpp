@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -153,21 +154,28 @@ protected:
     void TearDown() override { fs::remove_all (folder); }
 
     // Runs a program to its end with the test's own HOME, so no real user's Ardour set-up is
-    // read or changed, and with no processor flags but the test's own. Its output goes to a file,
-    // so a chatty program cannot block on a pipe.
+    // read or changed, with the scripts' own Lua modules and with no processor flags but the
+    // test's own. Its output goes to a file, so a chatty program cannot block on a pipe.
     Finished run (std::vector<std::string> arguments) const
     {
+        const std::vector<std::string>
+            replaced { "HOME=", "VST3_PATH=", "LD_LIBRARY_PATH=", "LUA_PATH=", "ARDOUR_FPU_FLAGS=" };
         std::vector<std::string> environment { "HOME=" + (folder / "home").string(),
                                                "VST3_PATH=" + bundlePath.parent_path().string(),
-                                               "LD_LIBRARY_PATH=" + fs::path (ardourScanner).parent_path().string() };
+                                               "LD_LIBRARY_PATH=" + fs::path (ardourScanner).parent_path().string(),
+                                               "LUA_PATH=" + (scriptFolder / "?.lua").string() };
         const auto fpuFlags = ardourFpuFlags();
         environment.insert (environment.end(), fpuFlags.begin(), fpuFlags.end());
 
         for (char** variable = environ; *variable != nullptr; ++variable)
-            if (std::string text = *variable; text.rfind ("HOME=", 0) != 0 && text.rfind ("VST3_PATH=", 0) != 0
-                                              && text.rfind ("LD_LIBRARY_PATH=", 0) != 0
-                                              && text.rfind ("ARDOUR_FPU_FLAGS=", 0) != 0)
+        {
+            const std::string text = *variable;
+
+            if (std::none_of (replaced.begin(),
+                              replaced.end(),
+                              [&] (const std::string& name) { return text.rfind (name, 0) == 0; }))
                 environment.push_back (text);
+        }
 
         std::vector<char*> argv, envp;
 

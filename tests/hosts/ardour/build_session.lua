@@ -6,6 +6,8 @@
 local sessionFolder, sessionName, exportFolder, azimuth = arg[1], arg[2], arg[3], tonumber (arg[4])
 local sampleRate = 48000
 
+require ("midnam_loader") ()
+
 assert (not AudioEngine:set_backend ("None (Dummy)", "", ""):isnil (), "no Dummy backend")
 assert (AudioEngine:set_device_name ("Sine Wave") == 0, "no Sine Wave device")
 assert (create_session (sessionFolder, sessionName, sampleRate), "cannot create the session")

@@ -4,6 +4,8 @@
 
 local sessionFolder, sessionName = arg[1], arg[2]
 
+require ("midnam_loader") ()
+
 assert (not AudioEngine:set_backend ("None (Dummy)", "", ""):isnil (), "no Dummy backend")
 assert (AudioEngine:set_device_name ("Sine Wave") == 0, "no Sine Wave device")
 assert (load_session (sessionFolder, sessionName), "cannot load the session")
