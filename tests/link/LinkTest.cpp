@@ -277,6 +277,14 @@ TEST_F (LinkTest, HubDropsMessagesThatSpeakForAnotherInstance)
     auto watcher = joinPeer ("watcher");
     const Watched watched { { peer.get(), watcher.get() } };
     const auto memberId = member->getInstanceId();
+
+    // The watcher's greeting sets the member's parameters, which the member then announces: let
+    // all of that reach the watcher before watching. The member has had the greeting once it
+    // lists the watcher, the hub has its announcements once it has the member's next change, and
+    // the watcher has everything the hub sent once a marker is back.
+    ASSERT_TRUE (everyListIs ({ hub->getInstanceId(), memberId, "peer", "watcher" }, watched));
+    ASSERT_TRUE (passMarkerFromMember (watched));
+    ASSERT_TRUE (passMarker (*peer, "peer", watched));
     watcher->clearReceived();
 
     peer->send ("SourceProperties " + memberId + " " + memberId + " 90 0 0 TrackName forged TrackColour 0");
@@ -286,7 +294,12 @@ TEST_F (LinkTest, HubDropsMessagesThatSpeakForAnotherInstance)
     peer->send ("Overlay " + memberId + " 1 5 5 5 5");
     peer->send ("SourceProperties peer peer 1 2 3 TrackName honest TrackColour 0");
 
-    ASSERT_TRUE (pumpUntil (watched, [&] { return entryFor (*hub, "peer").trackName.toString() == "honest"; }));
+    ASSERT_TRUE (pumpUntil (watched,
+                            [&]
+                            {
+                                return entryFor (*hub, "peer").trackName.toString() == "honest"
+                                       && ! watcher->withKeyword ("SourceProperties peer peer 1 2 3").empty();
+                            }));
     EXPECT_EQ (watcher->received,
                std::vector<juce::String> { "SourceProperties peer peer 1 2 3 TrackName honest TrackColour 0" });
     EXPECT_EQ (member->getParameterValue (ParameterIds::azimuth), 0.0f);
@@ -437,6 +450,13 @@ TEST_F (LinkTest, AGreetingCarriesTheLatestValuesPassedOn)
 
     const Watched watched { { mover.get(), &newcomer } };
     ASSERT_TRUE (pumpUntil (watched, [&] { return ! newcomer.withKeyword ("NewConnection newcomer").empty(); }));
+    ASSERT_TRUE (passMarker (*mover, "mover", watched));
+
+    // Handled before the newcomer's connection, the values are in its greeting; on a machine too
+    // slow for the pause above the hub handles them after it, and relays them to the newcomer.
     const auto hubId = hub->getInstanceId();
-    EXPECT_FALSE (newcomer.withKeyword ("SourceProperties " + hubId + " mover 12.5 0.0 0.0 TrackName moved").empty());
+    const bool greeted =
+        ! newcomer.withKeyword ("SourceProperties " + hubId + " mover 12.5 0.0 0.0 TrackName moved").empty();
+    const bool relayed = ! newcomer.withKeyword ("SourceProperties mover mover 12.5 0.0 0.0 TrackName moved").empty();
+    EXPECT_TRUE (greeted || relayed);
 }

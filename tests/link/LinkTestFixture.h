@@ -100,9 +100,9 @@ protected:
     }
 
     // Sends a record about a peer through the hub and waits until every instance holds it and
-    // the hub's relay is back at the peer. The hub passes messages on in the order it handles
-    // them, so by then everything it sent before has been handled everywhere: an absence check
-    // after it proves something, however fast or slow the machine.
+    // the hub's relay has reached every watched socket still connected. The hub passes messages
+    // on in the order it handles them, so by then everything it sent before has been handled
+    // everywhere: an absence check after it proves something, however fast or slow the machine.
     bool passMarker (FramedSocket& peer, const juce::String& peerId, const Watched& watched)
     {
         const auto name = "marker" + juce::String (++markers);
@@ -115,7 +115,11 @@ protected:
                                   if (entryFor (*instance, peerId).trackName.toString() != name)
                                       return false;
 
-                              return ! peer.withKeyword (record).empty();
+                              for (auto* socket : watched.sockets)
+                                  if (socket->isConnected() && socket->withKeyword (record).empty())
+                                      return false;
+
+                              return true;
                           });
     }
 
