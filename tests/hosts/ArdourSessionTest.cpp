@@ -297,6 +297,7 @@ TEST_F (ArdourSession, ReloadedSessionKeepsTheParameter)
 {
     const auto session = buildSession();
     ASSERT_EQ (session.status, 0) << session.output;
+    ASSERT_NEAR (reportedAzimuth (session.output), normalisedAzimuth, 1e-6) << "lost before saving: " << session.output;
 
     const auto reloaded =
         run ({ ardourLua, (scriptFolder / "read_session.lua").string(), (folder / "session").string(), "session" });
