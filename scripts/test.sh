@@ -2,7 +2,8 @@
 # Builds everything and runs every test: a ThreadSanitizer build of the engine and link tests, a
 # bounded fuzzing run of the link's message handlers and of state restoring, the Windows build
 # checked under Wine against this one, then the whole suite, whose tests that open windows get a
-# virtual display. Everything that binds the link's port runs one at a time.
+# virtual display. Everything that binds the link's port runs in a network namespace of its own
+# (scripts/in-private-network.sh), and one at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/debian-packages.sh

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SorvelAudioProcessor.h"
+#include "tests/support/ParameterTools.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,14 +26,10 @@ inline float directionValue (const Direction& d, int index)
     return index == 0 ? d.azimuth : (index == 1 ? d.elevation : d.width);
 }
 
-// As a host or the editor does: through the parameter objects, which snap to the 0.5 grid.
 inline void setParameters (SorvelAudioProcessor& processor, const Direction& d)
 {
     for (int i = 0; i < 3; ++i)
-    {
-        auto* parameter = processor.parameters.getParameter (parameterIds[i]);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (directionValue (d, i)));
-    }
+        ParameterTools::setDegrees (processor, parameterIds[i], directionValue (d, i));
 }
 
 // Straight into the values the audio thread reads, for directions off the parameters' grid.

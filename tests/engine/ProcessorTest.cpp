@@ -86,8 +86,8 @@ TEST_F (Processor, ParametersMoveInHalfDegreeSteps)
     for (const auto& c : stepCases)
     {
         SCOPED_TRACE (testing::Message() << c.id << " set to " << c.requested);
+        ParameterTools::setDegrees (processor, c.id, c.requested);
         auto* parameter = processor.parameters.getParameter (c.id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (c.requested));
         EXPECT_EQ (processor.parameters.getRawParameterValue (c.id)->load(), c.stored);
         EXPECT_EQ (parameter->getCurrentValueAsText(), c.text);
         EXPECT_EQ (parameter->convertFrom0to1 (parameter->getValueForText (c.text)), c.stored);

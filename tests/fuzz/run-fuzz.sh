@@ -3,7 +3,8 @@
 # each for a bounded time (HALVANE_FUZZ_SECONDS, 30 by default) from its seed corpus in
 # tests/fuzz/corpus/<name>/. A crash, a sanitizer report, a leak, a time-out or a broken invariant
 # fails the run; the input that did it is left in <build>/artifacts/<name>/.
-# The targets bind the link's port 2037: run this when no other test uses it.
+# The targets bind the link's port 2037, so each runs in a network namespace of its own
+# (scripts/in-private-network.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -37,7 +38,7 @@ for name in "${names[@]}"; do
 
     # New inputs go to the first directory, so the committed seeds stay as they are.
     echo "Fuzzing $name for $seconds s (log: $log)"
-    if ! "$build/tests/fuzz/halvane_fuzz_$name" "${options[@]}" "$generated" "tests/fuzz/corpus/$name" >"$log" 2>&1; then
+    if ! scripts/in-private-network.sh "$build/tests/fuzz/halvane_fuzz_$name" "${options[@]}" "$generated" "tests/fuzz/corpus/$name" >"$log" 2>&1; then
         tail -n 80 "$log" >&2
         echo "Fuzz target $name failed; the input is in $artifacts" >&2
         failed+=("$name")

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -15,9 +16,11 @@
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -46,6 +49,28 @@ std::string exactly (double value)
     char text[32];
     std::snprintf (text, sizeof (text), "%.17g", value);
     return text;
+}
+
+// ARDOUR_FPU_FLAGS, which takes the place of Ardour's own processor detection: Debian's Ardour 7.3
+// mixes with AVX-512F through x86_avx512f_mix_buffers_no_gain, which, before it reaches 64-byte
+// alignment, mixes 8 or 4 floats without checking how many are left. For some buffer alignments
+// it writes past the end of the export buffer and corrupts the heap, so close_session() aborts
+// (fixed in Ardour 8.5). The value replaces detection completely, so it claims only what this
+// processor has, never AVX-512F. Bits from Ardour's libs/pbd/pbd/fpu.h, read as a decimal number.
+std::vector<std::string> ardourFpuFlags()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned flags = 0x1 | 0x2 | 0x4 | 0x8; // flush to zero, denormals are zero, SSE, SSE2
+
+    if (__builtin_cpu_supports ("avx"))
+        flags |= 0x10;
+    if (__builtin_cpu_supports ("fma"))
+        flags |= 0x40;
+
+    return { "ARDOUR_FPU_FLAGS=" + std::to_string (flags) };
+#else
+    return {};
+#endif
 }
 
 struct Finished
@@ -129,17 +154,28 @@ protected:
     void TearDown() override { fs::remove_all (folder); }
 
     // Runs a program to its end with the test's own HOME, so no real user's Ardour set-up is
-    // read or changed. Its output goes to a file, so a chatty program cannot block on a pipe.
+    // read or changed, with the scripts' own Lua modules and with no processor flags but the
+    // test's own. Its output goes to a file, so a chatty program cannot block on a pipe.
     Finished run (std::vector<std::string> arguments) const
     {
+        const std::vector<std::string>
+            replaced { "HOME=", "VST3_PATH=", "LD_LIBRARY_PATH=", "LUA_PATH=", "ARDOUR_FPU_FLAGS=" };
         std::vector<std::string> environment { "HOME=" + (folder / "home").string(),
                                                "VST3_PATH=" + bundlePath.parent_path().string(),
-                                               "LD_LIBRARY_PATH=" + fs::path (ardourScanner).parent_path().string() };
+                                               "LD_LIBRARY_PATH=" + fs::path (ardourScanner).parent_path().string(),
+                                               "LUA_PATH=" + (scriptFolder / "?.lua").string() };
+        const auto fpuFlags = ardourFpuFlags();
+        environment.insert (environment.end(), fpuFlags.begin(), fpuFlags.end());
 
         for (char** variable = environ; *variable != nullptr; ++variable)
-            if (std::string text = *variable; text.rfind ("HOME=", 0) != 0 && text.rfind ("VST3_PATH=", 0) != 0
-                                              && text.rfind ("LD_LIBRARY_PATH=", 0) != 0)
+        {
+            const std::string text = *variable;
+
+            if (std::none_of (replaced.begin(),
+                              replaced.end(),
+                              [&] (const std::string& name) { return text.rfind (name, 0) == 0; }))
                 environment.push_back (text);
+        }
 
         std::vector<char*> argv, envp;
 
@@ -261,6 +297,7 @@ TEST_F (ArdourSession, ReloadedSessionKeepsTheParameter)
 {
     const auto session = buildSession();
     ASSERT_EQ (session.status, 0) << session.output;
+    ASSERT_NEAR (reportedAzimuth (session.output), normalisedAzimuth, 1e-6) << "lost before saving: " << session.output;
 
     const auto reloaded =
         run ({ ardourLua, (scriptFolder / "read_session.lua").string(), (folder / "session").string(), "session" });

@@ -70,13 +70,19 @@ TEST_F (LinkTest, SourceListsFollowAnnouncementsUpdatesAndRemovals)
         EXPECT_EQ (entry.colour.toString(), "ff00ff00");
     }
 
-    // A parameter change travels to every other instance's entry, never into the changer's own.
+    // A parameter change travels to every other instance's entry. The changer drops its own
+    // message when the hub relays it back, so its own entry takes the change only from a greeting
+    // of the hub's in the meantime, which goes to every client and carries the hub's copy.
+    const auto hubId = hub->getInstanceId(), memberId = member->getInstanceId();
+    peer->clearReceived();
     setDegrees (*member, ParameterIds::width, 45.0f);
-    ASSERT_TRUE (pumpUntil (watched,
-                            [&]
-                            { return (double) entryFor (*hub, member->getInstanceId()).width.getValue() == 45.0; }));
-    pumpFor (100);
-    EXPECT_NE ((double) entryFor (*member, member->getInstanceId()).width.getValue(), 45.0);
+    ASSERT_TRUE (pumpUntil (watched, [&] { return (double) entryFor (*hub, memberId).width.getValue() == 45.0; }));
+    ASSERT_TRUE (passMarker (*peer, "peer", watched));
+
+    const auto greetings = peer->withKeyword ("SourceProperties " + hubId + " " + memberId);
+    const bool greetedWithTheChange =
+        ! greetings.empty() && juce::StringArray::fromTokens (greetings.back(), " ", "")[5] == "45.0";
+    EXPECT_EQ ((double) entryFor (*member, memberId).width.getValue() == 45.0, greetedWithTheChange);
 
     peer->send ("RemoveInstance peer");
     EXPECT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId() }, watched));
@@ -102,9 +108,10 @@ TEST_F (LinkTest, HubArbitratesOverlayOwnership)
 
     // Claims while owned are ignored, whoever makes them; so is a release from a non-owner.
     member->connectionManager.requestOverlayOwnership();
+    ASSERT_TRUE (passMarkerFromMember (watched));
     other->send ("OverlayOwner other");
     other->send ("OverlayOwner none");
-    pumpFor (200);
+    ASSERT_TRUE (passMarker (*other, "other", watched));
     EXPECT_TRUE (everyOwnerIs ("owner"));
 
     owner->send ("OverlayOwner none");
@@ -113,10 +120,13 @@ TEST_F (LinkTest, HubArbitratesOverlayOwnership)
     member->requestOverlayIfFree();
     EXPECT_TRUE (everyOwnerIs (member->getInstanceId()));
 
-    // Not free any more: nothing is asked.
+    // Not free any more: nothing is asked. The hub's announcement, made again, travels behind
+    // anything it would have asked, and behind any answer.
     other->clearReceived();
     hub->requestOverlayIfFree();
-    pumpFor (200);
+    hub->connectionManager.sendAnnouncement();
+    ASSERT_TRUE (
+        pumpUntil (watched, [&] { return ! other->withKeyword ("NewConnection " + hub->getInstanceId()).empty(); }));
     EXPECT_TRUE (other->withKeyword ("OverlayOwner").empty());
 }
 
@@ -151,7 +161,7 @@ TEST_F (LinkTest, OverlayIsAppliedFromTheOwnerOnTheHubAndFromAnyoneElseOnMembers
 
     // A member's own "Overlay" is not applied by the hub, which only listens to the owner.
     member->setOverlayPosition ({ -50, 20 }, true);
-    pumpFor (200);
+    ASSERT_TRUE (passMarkerFromMember (watched));
     EXPECT_EQ ((int) hub->overlayState.screenX.getValue(), 300);
 }
 
@@ -161,8 +171,9 @@ TEST_F (LinkTest, DraggingAnotherInstancesSourceMovesItsParametersAsGestures)
     auto peer = joinPeer ("peer");
     const Watched watched { { peer.get() } };
 
-    // The peer's arrival greets every instance, which sets the member's parameters once more.
-    pumpFor (200);
+    // The peer's arrival greets every instance, which sets the member's parameters once more;
+    // the greeting comes before the relay of the peer's own announcement.
+    ASSERT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId(), "peer" }, watched));
     GestureCounter gestures;
     member->addListener (&gestures);
 
@@ -187,7 +198,7 @@ TEST_F (LinkTest, DraggingAnotherInstancesSourceMovesItsParametersAsGestures)
     gestures.events.clear();
     peer->send ("SourceProperties peer peer 5 5 5 TrackName p TrackColour 0");
     ASSERT_TRUE (pumpUntil (watched, [&] { return entryFor (*hub, "peer").trackName.toString() == "p"; }));
-    pumpFor (100);
+    ASSERT_TRUE (passMarker (*peer, "peer", watched));
     EXPECT_TRUE (gestures.events.isEmpty());
     member->removeListener (&gestures);
 }
@@ -227,10 +238,12 @@ TEST_F (LinkTest, AnInstanceThatVanishesWithoutGoodbyeIsRemovedEverywhere)
     ASSERT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId(), "crashed", "twice" }, watched));
 
     crashed->close();
-    // An id still announced on another live connection stays listed.
-    twice->close();
+    // An id still announced on another live connection stays listed. The hub closes its end of a
+    // lost connection when it deals with the loss, so any removal it sent for it is on its way.
+    twice->stopSending();
     EXPECT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId(), "twice" }, watched));
-    pumpFor (200);
+    ASSERT_TRUE (pumpUntil (watched, [&] { return ! twice->isConnected(); }));
+    ASSERT_TRUE (passMarker (*twiceAgain, "twice", watched));
     EXPECT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId(), "twice" }, watched));
 }
 
@@ -264,6 +277,14 @@ TEST_F (LinkTest, HubDropsMessagesThatSpeakForAnotherInstance)
     auto watcher = joinPeer ("watcher");
     const Watched watched { { peer.get(), watcher.get() } };
     const auto memberId = member->getInstanceId();
+
+    // The watcher's greeting sets the member's parameters, which the member then announces: let
+    // all of that reach the watcher before watching. The member has had the greeting once it
+    // lists the watcher, the hub has its announcements once it has the member's next change, and
+    // the watcher has everything the hub sent once a marker is back.
+    ASSERT_TRUE (everyListIs ({ hub->getInstanceId(), memberId, "peer", "watcher" }, watched));
+    ASSERT_TRUE (passMarkerFromMember (watched));
+    ASSERT_TRUE (passMarker (*peer, "peer", watched));
     watcher->clearReceived();
 
     peer->send ("SourceProperties " + memberId + " " + memberId + " 90 0 0 TrackName forged TrackColour 0");
@@ -273,7 +294,12 @@ TEST_F (LinkTest, HubDropsMessagesThatSpeakForAnotherInstance)
     peer->send ("Overlay " + memberId + " 1 5 5 5 5");
     peer->send ("SourceProperties peer peer 1 2 3 TrackName honest TrackColour 0");
 
-    ASSERT_TRUE (pumpUntil (watched, [&] { return entryFor (*hub, "peer").trackName.toString() == "honest"; }));
+    ASSERT_TRUE (pumpUntil (watched,
+                            [&]
+                            {
+                                return entryFor (*hub, "peer").trackName.toString() == "honest"
+                                       && ! watcher->withKeyword ("SourceProperties peer peer 1 2 3").empty();
+                            }));
     EXPECT_EQ (watcher->received,
                std::vector<juce::String> { "SourceProperties peer peer 1 2 3 TrackName honest TrackColour 0" });
     EXPECT_EQ (member->getParameterValue (ParameterIds::azimuth), 0.0f);
@@ -333,15 +359,13 @@ TEST_F (LinkTest, AutomationOffTheMessageThreadIsCoalescedAndEndsOnTheLatestValu
     std::thread audioThread (
         [&]
         {
-            auto* azimuth = member->parameters.getParameter (ParameterIds::azimuth);
-
             for (int block = 1; block <= blocks; ++block)
             {
-                azimuth->setValueNotifyingHost (azimuth->convertTo0to1 ((float) (block % 300) * 0.5f));
+                setDegrees (*member, ParameterIds::azimuth, (float) (block % 300) * 0.5f);
                 std::this_thread::sleep_for (std::chrono::microseconds (500));
             }
 
-            azimuth->setValueNotifyingHost (azimuth->convertTo0to1 (77.5f));
+            setDegrees (*member, ParameterIds::azimuth, 77.5f);
             finished = true;
         });
 
@@ -355,10 +379,16 @@ TEST_F (LinkTest, AutomationOffTheMessageThreadIsCoalescedAndEndsOnTheLatestValu
     ASSERT_TRUE (pumpUntil (watched,
                             [&]
                             { return (double) entryFor (*hub, member->getInstanceId()).azimuth.getValue() == 77.5; }));
-    pumpFor (100);
 
-    const auto fromMember = peer->withKeyword ("SourceProperties " + memberId);
-    ASSERT_FALSE (fromMember.empty());
+    // A later change on the same path: no older value may come after the latest one before it.
+    setDegrees (*member, ParameterIds::elevation, 12.5f);
+    const auto marker = "SourceProperties " + memberId + " " + memberId + " 77.5 12.5";
+    ASSERT_TRUE (pumpUntil (watched, [&] { return ! peer->withKeyword (marker).empty(); }));
+
+    auto fromMember = peer->withKeyword ("SourceProperties " + memberId);
+    ASSERT_GE (fromMember.size(), (size_t) 2);
+    EXPECT_TRUE (fromMember.back().startsWith (marker));
+    fromMember.pop_back();
     EXPECT_TRUE (fromMember.back().startsWith ("SourceProperties " + memberId + " " + memberId + " 77.5"));
     const auto ticks = (size_t) (elapsed / DeferredParameterChanges::tickMilliseconds) + 10;
     EXPECT_LE (fromMember.size(), ticks) << "one message per tick at most, not one per block";
@@ -402,7 +432,7 @@ TEST_F (LinkTest, AGreetingNeverRevivesAnInstanceThatHasLeft)
 
     const Watched watched { { leaving.get(), &newcomer } };
     ASSERT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId(), "newcomer" }, watched));
-    pumpFor (200);
+    ASSERT_TRUE (passMarker (newcomer, "newcomer", watched));
     EXPECT_TRUE (newcomer.withKeyword ("NewConnection leaving").empty());
     EXPECT_TRUE (everyListIs ({ hub->getInstanceId(), member->getInstanceId(), "newcomer" }, watched));
 }
@@ -420,6 +450,13 @@ TEST_F (LinkTest, AGreetingCarriesTheLatestValuesPassedOn)
 
     const Watched watched { { mover.get(), &newcomer } };
     ASSERT_TRUE (pumpUntil (watched, [&] { return ! newcomer.withKeyword ("NewConnection newcomer").empty(); }));
+    ASSERT_TRUE (passMarker (*mover, "mover", watched));
+
+    // Handled before the newcomer's connection, the values are in its greeting; on a machine too
+    // slow for the pause above the hub handles them after it, and relays them to the newcomer.
     const auto hubId = hub->getInstanceId();
-    EXPECT_FALSE (newcomer.withKeyword ("SourceProperties " + hubId + " mover 12.5 0.0 0.0 TrackName moved").empty());
+    const bool greeted =
+        ! newcomer.withKeyword ("SourceProperties " + hubId + " mover 12.5 0.0 0.0 TrackName moved").empty();
+    const bool relayed = ! newcomer.withKeyword ("SourceProperties mover mover 12.5 0.0 0.0 TrackName moved").empty();
+    EXPECT_TRUE (greeted || relayed);
 }

@@ -99,7 +99,42 @@ protected:
         return peer;
     }
 
+    // Sends a record about a peer through the hub and waits until every instance holds it and
+    // the hub's relay has reached every watched socket still connected. The hub passes messages
+    // on in the order it handles them, so by then everything it sent before has been handled
+    // everywhere: an absence check after it proves something, however fast or slow the machine.
+    bool passMarker (FramedSocket& peer, const juce::String& peerId, const Watched& watched)
+    {
+        const auto name = "marker" + juce::String (++markers);
+        const auto record = "SourceProperties " + peerId + " " + peerId + " 0 0 0 TrackName " + name + " TrackColour 0";
+        peer.send (record);
+        return pumpUntil (watched,
+                          [&]
+                          {
+                              for (auto& instance : instances)
+                                  if (entryFor (*instance, peerId).trackName.toString() != name)
+                                      return false;
+
+                              for (auto* socket : watched.sockets)
+                                  if (socket->isConnected() && socket->withKeyword (record).empty())
+                                      return false;
+
+                              return true;
+                          });
+    }
+
+    // Moves the member's width to a value of its own. Its message follows everything the member
+    // sent before on its connection, so once the hub's entry has it, the hub has handled all that.
+    bool passMarkerFromMember (const Watched& watched)
+    {
+        const auto width = 100.0f + 0.5f * (float) ++markers;
+        setDegrees (*member, ParameterIds::width, width);
+        return pumpUntil (watched,
+                          [&] { return (double) entryFor (*hub, member->getInstanceId()).width.getValue() == width; });
+    }
+
     std::vector<std::unique_ptr<SorvelAudioProcessor>> instances;
+    int markers = 0;
     SorvelAudioProcessor* hub = nullptr;
     SorvelAudioProcessor* member = nullptr;
 };

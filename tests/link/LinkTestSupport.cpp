@@ -1,5 +1,7 @@
 #include "LinkTestSupport.h"
 
+#include <sys/socket.h>
+
 namespace LinkTesting
 {
 namespace
@@ -51,6 +53,12 @@ void FramedSocket::close()
 {
     if (socket != nullptr)
         socket->close();
+}
+
+void FramedSocket::stopSending()
+{
+    if (socket != nullptr)
+        ::shutdown (socket->getRawSocketHandle(), SHUT_WR);
 }
 
 bool FramedSocket::isConnected() const { return socket != nullptr && socket->isConnected(); }

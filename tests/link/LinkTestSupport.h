@@ -31,6 +31,9 @@ public:
 
     bool connect (int port = linkPort);
     void close();
+    // Ends what this side sends, as a host that dies does, and goes on reading: the other end
+    // sees the connection lost, and this side sees when that end is closed.
+    void stopSending();
     bool isConnected() const;
 
     void send (const juce::String& text);

@@ -70,12 +70,6 @@ juce::String storedParameter (const juce::XmlElement& root, const char* id)
     return "(missing)";
 }
 
-void setDegrees (SorvelAudioProcessor& processor, const char* id, float degrees)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (degrees));
-}
-
 struct Degrees
 {
     float azimuth, elevation, width;

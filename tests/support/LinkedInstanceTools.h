@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SorvelAudioProcessor.h"
+#include "tests/support/ParameterTools.h"
 
 #include <juce_events/juce_events.h>
 
@@ -84,10 +85,5 @@ inline bool everyListHoldsExactly (const Instances& instances)
     return true;
 }
 
-// As a host or a slider does: through the parameter, which snaps to its 0.5 degree grid.
-inline void setDegrees (SorvelAudioProcessor& processor, const char* parameterId, float degrees)
-{
-    auto* parameter = processor.parameters.getParameter (parameterId);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (degrees));
-}
+using ParameterTools::setDegrees;
 } // namespace LinkedInstanceTools

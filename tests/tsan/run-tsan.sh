@@ -2,7 +2,8 @@
 # Builds the shared code, the engine and link tests and the host-thread exercise with clang and
 # ThreadSanitizer into its own build directory and runs them. The first report fails the run;
 # tests/tsan/tsan.supp may only hold reports inside JUCE itself, each with its reason.
-# The tests bind the link's port 2037: run this when no other test uses it.
+# The tests bind the link's port 2037; each runs in a network namespace of its own, as in the
+# main build (tests/CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

@@ -6,6 +6,8 @@
 local sessionFolder, sessionName, exportFolder, azimuth = arg[1], arg[2], arg[3], tonumber (arg[4])
 local sampleRate = 48000
 
+require ("midnam_loader") ()
+
 assert (not AudioEngine:set_backend ("None (Dummy)", "", ""):isnil (), "no Dummy backend")
 assert (AudioEngine:set_device_name ("Sine Wave") == 0, "no Sine Wave device")
 assert (create_session (sessionFolder, sessionName, sampleRate), "cannot create the session")
@@ -54,4 +56,8 @@ assert (export:run_export (), "the export failed")
 
 print ("halvane-azimuth " .. ARDOUR.LuaAPI.get_processor_param (halvane, 0, true))
 assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save the session")
+
+-- Ardour's objects held here would outlive the session and read it, deleted, at Lua's shutdown.
+track, plugin, halvane, master, audio, export = nil, nil, nil, nil, nil, nil
+collectgarbage ()
 close_session ()

@@ -4,6 +4,8 @@
 
 local sessionFolder, sessionName = arg[1], arg[2]
 
+require ("midnam_loader") ()
+
 assert (not AudioEngine:set_backend ("None (Dummy)", "", ""):isnil (), "no Dummy backend")
 assert (AudioEngine:set_device_name ("Sine Wave") == 0, "no Sine Wave device")
 assert (load_session (sessionFolder, sessionName), "cannot load the session")
@@ -14,4 +16,8 @@ local halvane = track:nth_plugin (0)
 assert (not halvane:isnil () and halvane:name () == "Halvane", "Halvane is not on the track")
 
 print ("halvane-azimuth " .. ARDOUR.LuaAPI.get_processor_param (halvane, 0, true))
+
+-- Ardour's objects held here would outlive the session and read it, deleted, at Lua's shutdown.
+track, halvane = nil, nil
+collectgarbage ()
 close_session ()
