@@ -8,7 +8,7 @@ InterPluginConnectionServer::InterPluginConnectionServer (InterPluginManager& ma
 
 InterPluginConnectionServer::~InterPluginConnectionServer() { closeAllConnections(); }
 
-juce::InterprocessConnection* InterPluginConnectionServer::createConnectionObject()
+LinkConnection* InterPluginConnectionServer::createConnectionObject()
 {
     if (manager.isShuttingDown())
         return nullptr;
