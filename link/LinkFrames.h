@@ -57,7 +57,7 @@ private:
     size_t consume (const char* data, size_t size);
     bool payloadComplete() const noexcept
     {
-        return headerFill == LinkFrames::headerBytes && payload.size() == announced;
+        return ! broken && headerFill == LinkFrames::headerBytes && payload.size() == announced;
     }
     juce::MemoryBlock takeFrame();
 

@@ -264,6 +264,17 @@ TEST_F (LinkTest, HubDropsMessagesThatSpeakForAnotherInstance)
     auto watcher = joinPeer ("watcher");
     const Watched watched { { peer.get(), watcher.get() } };
     const auto memberId = member->getInstanceId();
+
+    // The member answers the watcher's greeting with its own record, which may still be on its
+    // way: once a record that the member sends now is back at the watcher, every answer is in.
+    ASSERT_TRUE (pumpUntil (watched, [&] { return sourceIds (*member).contains ("watcher"); }));
+    SourceProperties marker;
+    marker.id = memberId;
+    marker.trackName = "marker";
+    member->connectionManager.sendSourceProperties (marker);
+    ASSERT_TRUE (pumpUntil (watched,
+                            [&]
+                            { return ! watcher->received.empty() && watcher->received.back().contains ("marker"); }));
     watcher->clearReceived();
 
     peer->send ("SourceProperties " + memberId + " " + memberId + " 90 0 0 TrackName forged TrackColour 0");
@@ -274,6 +285,11 @@ TEST_F (LinkTest, HubDropsMessagesThatSpeakForAnotherInstance)
     peer->send ("SourceProperties peer peer 1 2 3 TrackName honest TrackColour 0");
 
     ASSERT_TRUE (pumpUntil (watched, [&] { return entryFor (*hub, "peer").trackName.toString() == "honest"; }));
+
+    // Relays keep the order of arrival: whatever the hub passed on of the forgeries is in by now.
+    ASSERT_TRUE (pumpUntil (watched,
+                            [&]
+                            { return ! watcher->received.empty() && watcher->received.back().contains ("honest"); }));
     EXPECT_EQ (watcher->received,
                std::vector<juce::String> { "SourceProperties peer peer 1 2 3 TrackName honest TrackColour 0" });
     EXPECT_EQ (member->getParameterValue (ParameterIds::azimuth), 0.0f);
