@@ -156,19 +156,9 @@ protected:
         watcher = joinPeer ("watcher");
     }
 
-    // A peer that has announced itself, so that the hub names it when its connection goes.
-    std::unique_ptr<FramedSocket> joinHostile (const juce::String& id)
-    {
-        auto hostile = std::make_unique<FramedSocket>();
-        EXPECT_TRUE (hostile->connect());
-        hostile->send ("NewConnection " + id);
-        EXPECT_TRUE (pumpUntil (Watched { { watcher.get() } },
-                                [&] { return ! watcher->withKeyword ("NewConnection " + id).empty(); }));
-        return hostile;
-    }
-
-    // The hub has dropped the connection and announced the departure as for any lost one, and
-    // nothing the peer sent after its announcement was passed on before that.
+    // Hostile peers announce themselves first (joinPeer), so that the hub names them when their
+    // connection goes. Here the hub has dropped the connection and announced the departure as
+    // for any lost one, and passed on nothing that the peer sent after its announcement.
     void expectDroppedWithoutDelivery (const juce::String& id)
     {
         const auto departure = "RemoveInstance " + id;
@@ -217,7 +207,7 @@ TEST_F (LinkTransport, HostileFramesCloseTheirConnectionAndDeliverNothing)
     {
         SCOPED_TRACE (testCase.name);
         watcher->clearReceived();
-        auto hostile = joinHostile ("hostile");
+        auto hostile = joinPeer ("hostile");
         hostile->sendRaw (testCase.bytes.data(), testCase.bytes.size());
 
         if (testCase.peerCloses)
@@ -239,7 +229,7 @@ TEST_F (LinkTransport, HostileFramesCloseTheirConnectionAndDeliverNothing)
 
 TEST_F (LinkTransport, AFrameOfExactlyTheCapIsDeliveredAndOneByteMoreIsNot)
 {
-    auto large = joinHostile ("large");
+    auto large = joinPeer ("large");
     const auto message = messageOfExactlyTheCap ("large");
     ASSERT_EQ (message.getNumBytesAsUTF8(), LinkFrames::maxPayloadBytes);
     large->send (message);
@@ -265,7 +255,7 @@ TEST_F (LinkTransport, TwelveConnectionsAnnouncingTwoGigabytesLeaveTheHubSmallAn
     std::vector<std::unique_ptr<FramedSocket>> hostiles;
 
     for (int i = 0; i < 12; ++i)
-        hostiles.push_back (joinHostile ("hostile" + juce::String (i)));
+        hostiles.push_back (joinPeer ("hostile" + juce::String (i)));
 
     const auto bytes = header (LinkFrames::magic, 0x7fffffffu) + evilText.toStdString();
 
@@ -299,7 +289,7 @@ TEST_F (LinkTransport, TwelveConnectionsAnnouncingTwoGigabytesLeaveTheHubSmallAn
 TEST_F (LinkTransport, APeerThatStopsReadingIsDroppedWithoutHoldingUpTheHub)
 {
     // The stalled peer announces itself and then never reads again.
-    auto stalled = joinHostile ("stalled");
+    auto stalled = joinPeer ("stalled");
 
     // Far more than the sockets and the bounded queue together hold. Each change is written
     // without waiting for any peer; the watcher reads as it goes, and so does the member.
