@@ -47,10 +47,7 @@ public:
 
     bool isBroken() const noexcept { return broken; }
 
-    // True when no frame has begun: the stream may end here without losing part of one.
-    bool isBetweenFrames() const noexcept { return headerFill == 0 && ! broken; }
-
-    // Bytes held for the frame that has begun.
+    // Bytes held for the frame that has begun: none between frames.
     size_t bytesHeld() const noexcept { return headerFill + payload.size(); }
 
 private:

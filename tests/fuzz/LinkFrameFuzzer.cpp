@@ -11,7 +11,6 @@
 
 #include "link/LinkFrames.h"
 #include "tests/fuzz/LinkHandlerFeed.h"
-#include "tests/fuzz/LinkedProcessorFixture.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,8 +20,6 @@
 
 namespace
 {
-LinkedProcessorFixture* fixture = nullptr;
-
 void check (bool condition, const char* what)
 {
     if (condition)
@@ -64,25 +61,13 @@ std::vector<juce::MemoryBlock> readFrames (const std::vector<char>& bytes)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
-
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    static LinkedProcessorFixture linkedProcessor;
-    fixture = &linkedProcessor;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    auto& processor = fixture->processor();
+    static LinkedProcessorFixture fixture;
     std::vector<char> bytes (data, data + size);
-    LinkHandlerFeed::replaceSelfPlaceholder (bytes, processor.getInstanceId());
-    LinkHandlerFeed::deliverToBothEnds (processor, readFrames (bytes));
-
-    LinkedProcessorFixture::deliverPendingCallbacks();
-    fixture->checkSoundness();
-    LinkHandlerFeed::restoreJoinedState (processor);
+    LinkHandlerFeed::replaceSelfPlaceholder (bytes, fixture.processor().getInstanceId());
+    LinkHandlerFeed::deliverToBothEnds (fixture, readFrames (bytes));
     return 0;
 }

@@ -19,18 +19,8 @@ void replaceSelfPlaceholder (std::vector<char>& bytes, const juce::String& selfI
         std::copy (self, self + idLength, at);
 }
 
-void deliverToBothEnds (SorvelAudioProcessor& processor, const std::vector<juce::MemoryBlock>& messages)
+namespace
 {
-    InterPluginConnection hubSide (processor.connectionManager);
-    InterPluginClientConnection clientSide (processor.connectionManager);
-
-    for (const auto& message : messages)
-    {
-        hubSide.messageReceived (message);
-        clientSide.messageReceived (message);
-    }
-}
-
 void restoreJoinedState (SorvelAudioProcessor& processor)
 {
     const auto ownId = processor.getInstanceId();
@@ -41,5 +31,26 @@ void restoreJoinedState (SorvelAudioProcessor& processor)
 
     processor.addSource (ownId);
     processor.connectionManager.setOverlayOwner (LinkMessages::noOwner);
+}
+} // namespace
+
+void deliverToBothEnds (LinkedProcessorFixture& fixture, const std::vector<juce::MemoryBlock>& messages)
+{
+    auto& processor = fixture.processor();
+
+    {
+        InterPluginConnection hubSide (processor.connectionManager);
+        InterPluginClientConnection clientSide (processor.connectionManager);
+
+        for (const auto& message : messages)
+        {
+            hubSide.messageReceived (message);
+            clientSide.messageReceived (message);
+        }
+    }
+
+    LinkedProcessorFixture::deliverPendingCallbacks();
+    fixture.checkSoundness();
+    restoreJoinedState (processor);
 }
 } // namespace LinkHandlerFeed

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SorvelAudioProcessor.h"
+#include "tests/fuzz/LinkedProcessorFixture.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,9 +20,9 @@ void replaceSelfPlaceholder (std::vector<char>& bytes, const juce::String& selfI
 // Both message handlers of a real processor's link, the hub's side of a client's connection and
 // the client's own, take every message in turn. The ends are fresh for every call, so that the
 // first "NewConnection" is the hub side's first, as on a new connection.
-void deliverToBothEnds (SorvelAudioProcessor& processor, const std::vector<juce::MemoryBlock>& messages);
-
-// Inputs leave entries behind (a "NewConnection" for every random id); the next input starts from
-// the joined instance again, with only its own entry and a free overlay.
-void restoreJoinedState (SorvelAudioProcessor& processor);
+// Then what the handlers relayed or sent through the real link comes back, the processor must
+// still be sound, and it is brought back to the joined instance: inputs leave entries behind (a
+// "NewConnection" for every random id), and the next input starts with only its own entry and a
+// free overlay.
+void deliverToBothEnds (LinkedProcessorFixture& fixture, const std::vector<juce::MemoryBlock>& messages);
 } // namespace LinkHandlerFeed

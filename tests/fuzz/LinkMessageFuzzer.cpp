@@ -54,12 +54,6 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    auto& processor = fixture->processor();
-    LinkHandlerFeed::deliverToBothEnds (processor, splitMessages (data, size, processor.getInstanceId()));
-
-    // What the handlers relayed or sent through the real link comes back now or with a later input.
-    LinkedProcessorFixture::deliverPendingCallbacks();
-    fixture->checkSoundness();
-    LinkHandlerFeed::restoreJoinedState (processor);
+    LinkHandlerFeed::deliverToBothEnds (*fixture, splitMessages (data, size, fixture->processor().getInstanceId()));
     return 0;
 }

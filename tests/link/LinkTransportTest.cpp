@@ -54,8 +54,19 @@ size_t residentBytes()
     return residentPages * (size_t) sysconf (_SC_PAGESIZE);
 }
 
-// Generous against allocator noise, and far below what one announced length once cost.
+// Generous against allocator noise, and far below what one announced length once cost. Under a
+// sanitizer every new thread's stack also has shadow memory of its own.
+#if defined(__has_feature)
+    #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+        #define HALVANE_SHADOW_MEMORY 1
+    #endif
+#endif
+
+#if defined(HALVANE_SHADOW_MEMORY)
+constexpr size_t residentGrowthAllowance = 64 * 1024 * 1024;
+#else
 constexpr size_t residentGrowthAllowance = 8 * 1024 * 1024;
+#endif
 
 struct ReadCase
 {
@@ -111,7 +122,7 @@ TEST (LinkFrameReader, CutsFramesWithoutTrustingTheAnnouncedLength)
 
             EXPECT_EQ (frames, testCase.frames);
             EXPECT_EQ (reader.isBroken(), testCase.broken);
-            EXPECT_EQ (reader.isBetweenFrames(), testCase.endsBetweenFrames);
+            EXPECT_EQ (reader.bytesHeld() == 0, testCase.endsBetweenFrames);
 
             // Never more than what has arrived of one frame.
             EXPECT_LE (mostHeld,
