@@ -6,7 +6,12 @@
 
 InterPluginConnectionServer::InterPluginConnectionServer (InterPluginManager& managerToUse) : manager (managerToUse) {}
 
-InterPluginConnectionServer::~InterPluginConnectionServer() { closeAllConnections(); }
+InterPluginConnectionServer::~InterPluginConnectionServer()
+{
+    // The accept thread makes connections through this object: it goes first.
+    stop();
+    closeAllConnections();
+}
 
 LinkConnection* InterPluginConnectionServer::createConnectionObject()
 {
