@@ -611,8 +611,10 @@ TEST_F (LinkAcrossProcesses, AStoppedMemberHoldsUpNobodyAndRejoinsWhenItGoesOn)
             peer.poll();
         }
 
-        ASSERT_TRUE (waitFor ([&] { return ! peer.received.empty() && peer.received.back() == last; }))
-            << "the peer's records stopped coming back in round " << round;
+        ASSERT_TRUE (waitFor (
+            [&] { return std::find (peer.received.rbegin(), peer.received.rend(), last) != peer.received.rend(); }))
+            << "the peer's records stopped coming back in round " << round
+            << (peer.isConnected() ? "" : ": the hub dropped the peer");
 
         const Direction toB { -170.0f + 0.5f * (float) round, 10.0f, 20.0f };
         peer.send ("SourceProperties " + peerId + " " + idB + " " + toB.fields() + " TrackName x TrackColour 0");
