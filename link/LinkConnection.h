@@ -10,11 +10,13 @@
 
 // One end of a link connection over a loopback TCP socket, carrying one message per frame.
 //
-// A reader thread cuts what arrives into frames (LinkFrameReader) and a writer thread writes
-// what the senders queue, so no caller ever waits for the peer. Callbacks reach the message
-// thread in the order of arrival: connectionMade first, then every message, then, if the peer
-// closes, breaks the frame protocol or cannot keep up, connectionLost. A connection ends
-// without delivering anything of a frame that was cut short or broken.
+// A reader thread cuts what arrives into frames (LinkFrameReader). A sender's frame goes into the
+// socket at once when the socket has room and nothing is queued before it; otherwise it is queued
+// for a writer thread of the connection's own, so no sender ever waits for the peer, and the queue
+// is bounded, so no peer can make it grow without end. Callbacks reach the message thread in the
+// order of arrival: connectionMade first, then every message, then, if the peer closes, breaks
+// the frame protocol or cannot keep up, connectionLost. A connection ends without delivering
+// anything of a frame that was cut short or broken.
 class LinkConnection
 {
 public:
@@ -43,8 +45,8 @@ public:
 
     bool isConnected() const noexcept { return connected.load(); }
 
-    // Queues the message as one frame and returns at once, on any thread. False when it was not
-    // queued: not connected, larger than any peer accepts, or the peer is too far behind, in
+    // Sends the message as one frame without waiting, on any thread. False when it was not sent
+    // or queued: not connected, larger than any peer accepts, or the peer is too far behind, in
     // which case the connection is dropped.
     bool sendMessage (const juce::MemoryBlock& message);
 
