@@ -193,11 +193,22 @@ void LinkConnection::disconnect()
 
     ending->revoke();
 
+    bool outputWaiting = false;
+
+    {
+        const juce::ScopedLock lock (outputLock);
+        outputWaiting = ! pendingOutput.empty() || bytesBeingWritten > 0;
+    }
+
     // The messages queued last, an instance's "RemoveInstance" among them, still go out to a peer
-    // that reads; one that does not gets no longer than this.
+    // that reads; one that does not gets no longer than this. JUCE polls for a thread's end, so
+    // the wait is left out when there is nothing to hand on, and both threads end together.
     writer->signalThreadShouldExit();
     writer->notify();
-    writer->waitForThreadToExit (flushTimeoutMilliseconds);
+
+    if (outputWaiting)
+        writer->waitForThreadToExit (flushTimeoutMilliseconds);
+
     reader->signalThreadShouldExit();
 
     {
