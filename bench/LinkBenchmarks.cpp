@@ -19,7 +19,7 @@
 // waiting for the processor while other threads run; msg_cpu_us_per_frame is the message thread's
 // own processor time per frame.
 //
-// Frames are counted where JUCE hands them to the kernel (send), by keyword. The link binds port
+// Frames are counted where the link hands them to the kernel (send), by keyword. The link binds port
 // 2037, so nothing else that uses it may run meanwhile.
 
 #include "engine/ParameterIds.h"
@@ -79,17 +79,28 @@ struct SentFrames
             count = 0;
     }
 
+    // One write may carry several frames: a connection's writer thread hands on at once
+    // whatever has piled up meanwhile.
     void note (const void* data, size_t size)
     {
-        const auto* bytesSent = static_cast<const char*> (data);
+        for (const auto* frame = static_cast<const char*> (data); size >= frameHeaderSize;)
+        {
+            if (std::memcmp (frame, frameMagic, sizeof (frameMagic)) != 0)
+                return;
 
-        if (size < frameHeaderSize || std::memcmp (bytesSent, frameMagic, sizeof (frameMagic)) != 0)
-            return;
+            const auto payloadSize = std::min ((size_t) juce::ByteOrder::littleEndianInt (frame + sizeof (frameMagic)),
+                                               size - frameHeaderSize);
+            noteFrame (frame + frameHeaderSize, payloadSize);
+            frame += frameHeaderSize + payloadSize;
+            size -= frameHeaderSize + payloadSize;
+        }
+    }
 
+private:
+    void noteFrame (const char* payload, size_t payloadSize)
+    {
         ++frames;
-        bytes += (long) size;
-        const auto* payload = bytesSent + frameHeaderSize;
-        const auto payloadSize = size - frameHeaderSize;
+        bytes += (long) (frameHeaderSize + payloadSize);
 
         // "OverlayOwner " comes before "Overlay ", which is a prefix of it.
         for (size_t i = 0; i < numKeywords; ++i)

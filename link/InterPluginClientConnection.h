@@ -1,11 +1,11 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "link/LinkConnection.h"
 
 class InterPluginManager;
 
 // Every instance's connection to the hub (the hub's own included): applies what arrives.
-class InterPluginClientConnection : public juce::InterprocessConnection
+class InterPluginClientConnection : public LinkConnection
 {
 public:
     explicit InterPluginClientConnection (InterPluginManager& managerToUse);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "link/LinkConnection.h"
 
 #include <atomic>
 
 class InterPluginManager;
 
 // The hub's end of one client's connection: arbitrates the overlay and relays source messages.
-class InterPluginConnection : public juce::InterprocessConnection
+class InterPluginConnection : public LinkConnection
 {
 public:
     explicit InterPluginConnection (InterPluginManager& managerToUse);

@@ -6,9 +6,14 @@
 
 InterPluginConnectionServer::InterPluginConnectionServer (InterPluginManager& managerToUse) : manager (managerToUse) {}
 
-InterPluginConnectionServer::~InterPluginConnectionServer() { closeAllConnections(); }
+InterPluginConnectionServer::~InterPluginConnectionServer()
+{
+    // The accept thread makes connections through this object: it goes first.
+    stop();
+    closeAllConnections();
+}
 
-juce::InterprocessConnection* InterPluginConnectionServer::createConnectionObject()
+LinkConnection* InterPluginConnectionServer::createConnectionObject()
 {
     if (manager.isShuttingDown())
         return nullptr;

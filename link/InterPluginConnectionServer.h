@@ -1,13 +1,12 @@
 #pragma once
 
 #include "link/InterPluginConnection.h"
-
-#include <juce_events/juce_events.h>
+#include "link/LinkConnectionServer.h"
 
 class InterPluginManager;
 
 // The hub's listening side and its connections, one per client, the hub's own client included.
-class InterPluginConnectionServer : public juce::InterprocessConnectionServer
+class InterPluginConnectionServer : public LinkConnectionServer
 {
 public:
     explicit InterPluginConnectionServer (InterPluginManager& managerToUse);
@@ -22,7 +21,7 @@ public:
     bool isIdAnnouncedByAnotherConnection (const juce::String& id, const InterPluginConnection& except) const;
 
 protected:
-    juce::InterprocessConnection* createConnectionObject() override;
+    LinkConnection* createConnectionObject() override;
 
 private:
     InterPluginManager& manager;

@@ -5,4 +5,7 @@ target_sources(Halvane
         link/InterPluginConnection.cpp
         link/InterPluginConnectionServer.cpp
         link/InterPluginManager.cpp
+        link/LinkConnection.cpp
+        link/LinkConnectionServer.cpp
+        link/LinkFrames.cpp
         link/LinkMessages.cpp)

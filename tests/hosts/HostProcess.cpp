@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -98,6 +99,8 @@ HostProcess::~HostProcess() { stop(); }
 
 void HostProcess::stop()
 {
+    resume();
+
     if (pid > 0 && failure.empty())
         send ("quit");
 
@@ -132,6 +135,31 @@ void HostProcess::crash()
     waitpid (pid, nullptr, 0);
     pid = -1;
     failure = "killed";
+}
+
+void HostProcess::suspend()
+{
+    if (pid > 0 && kill (pid, SIGSTOP) == 0)
+        suspended = true;
+}
+
+void HostProcess::resume()
+{
+    if (pid > 0 && suspended)
+        kill (pid, SIGCONT);
+
+    suspended = false;
+}
+
+long HostProcess::residentKilobytes() const
+{
+    std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
+
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::stol (line.substr (6));
+
+    return -1;
 }
 
 bool HostProcess::readLine (std::string& line)

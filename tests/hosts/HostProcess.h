@@ -34,6 +34,14 @@ public:
     // nothing to anyone. Later commands fail.
     void crash();
 
+    // Stops the host with SIGSTOP, as a debugger or a suspended shell job does, and lets it go on
+    // with SIGCONT. A host that ends is let go on first.
+    void suspend();
+    void resume();
+
+    // The host's resident memory (VmRSS) in kilobytes, or -1 when it cannot be read.
+    long residentKilobytes() const;
+
     static constexpr int replyTimeoutMs = 30000;
 
 private:
@@ -41,6 +49,7 @@ private:
     void stop();
 
     pid_t pid = -1;
+    bool suspended = false;
     int toHost = -1;
     int fromHost = -1;
     std::string pending;

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "link/LinkFrames.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// One end of a link connection over a loopback TCP socket, carrying one message per frame.
+//
+// A reader thread cuts what arrives into frames (LinkFrameReader). A sender's frame goes into the
+// socket at once when the socket has room and nothing is queued before it; otherwise it is queued
+// for a writer thread of the connection's own, so no sender ever waits for the peer, and the queue
+// is bounded, so no peer can make it grow without end. Callbacks reach the message thread in the
+// order of arrival: connectionMade first, then every message, then, if the peer closes, breaks
+// the frame protocol or cannot keep up, connectionLost. A connection ends without delivering
+// anything of a frame that was cut short or broken.
+class LinkConnection
+{
+public:
+    // What may wait for one peer, beyond what the sockets hold: a peer that lets this much pile
+    // up is not reading (stopped, hung or hostile) and is dropped.
+    static constexpr size_t maxPendingOutputBytes = 1024 * 1024;
+
+    // How long disconnecting waits for the writer to hand what is queued to the socket.
+    static constexpr int flushTimeoutMilliseconds = 100;
+
+    LinkConnection();
+
+    // Derived classes must call disconnect in their destructors, so that no callback reaches
+    // them half destroyed.
+    virtual ~LinkConnection();
+
+    // Disconnects first, then connects with the time-out for each address the name resolves to.
+    bool connectToSocket (const juce::String& hostName, int portNumber, int timeoutMilliseconds);
+
+    // Takes over an accepted socket and starts the connection on it.
+    void initialiseWithSocket (std::unique_ptr<juce::StreamingSocket> newSocket);
+
+    // Hands what is queued to the socket (for a short while at most), closes it and waits for
+    // both threads. Callbacks not yet delivered are dropped, and no new ones come.
+    void disconnect();
+
+    bool isConnected() const noexcept { return connected.load(); }
+
+    // Sends the message as one frame without waiting, on any thread. False when it was not sent
+    // or queued: not connected, larger than any peer accepts, or the peer is too far behind, in
+    // which case the connection is dropped.
+    bool sendMessage (const juce::MemoryBlock& message);
+
+    virtual void connectionMade() = 0;
+    virtual void connectionLost() = 0;
+    virtual void messageReceived (const juce::MemoryBlock& message) = 0;
+
+private:
+    class Delivery;
+    class ReaderThread;
+    class WriterThread;
+
+    void readUntilClosed (const std::shared_ptr<Delivery>& delivery, juce::Thread& thread);
+    void writeUntilDone (juce::Thread& thread);
+    void drop();
+
+    // The socket exists from the start of a connection until disconnect has stopped both threads;
+    // the lock keeps drop (on any thread) and disconnect apart.
+    juce::CriticalSection socketLock;
+    std::unique_ptr<juce::StreamingSocket> socket;
+    std::shared_ptr<Delivery> delivery;
+    std::atomic<bool> connected { false };
+
+    juce::CriticalSection outputLock;
+    std::vector<char> pendingOutput;
+    size_t bytesBeingWritten = 0;
+
+    std::unique_ptr<ReaderThread> reader;
+    std::unique_ptr<WriterThread> writer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LinkConnection)
+};
