@@ -149,18 +149,21 @@ TEST_F (OverlayOwnerAcrossProcesses, AKilledHubThatOwnedTheOverlayFreesIt)
     auto& claimant = instances[1].isHub() ? instances[2] : instances[1];
 
     // The claimant speaks to the new hub once a change of its own comes through it. One sent
-    // before it has joined the new hub is lost, so it goes out again until one arrives.
+    // before it has joined the new hub is lost, so it goes out again until one arrives. Once one
+    // has, the hub's copy may still move (the greeting of the rejoin hands the claimant an older
+    // copy back, which it announces), so arriving once is what counts.
     double degrees = 0.0;
     const auto changeArrived = [&] { return newHub.listedAzimuth (claimant.id) == degrees; };
+    bool linked = false;
 
-    for (int attempt = 0; attempt < 40 && (degrees == 0.0 || ! changeArrived()); ++attempt)
+    for (int attempt = 0; attempt < 40 && ! linked; ++attempt)
     {
         degrees += 0.5;
         EXPECT_TRUE (claimant.process->send ("azimuth " + std::to_string (degrees)).ok);
-        waitFor (changeArrived, 250);
+        linked = waitFor (changeArrived, 250);
     }
 
-    ASSERT_TRUE (changeArrived()) << "the claimant is not linked to the new hub";
+    ASSERT_TRUE (linked) << "the claimant is not linked to the new hub";
     nextClaimSucceeds (claimant);
 }
 } // namespace
