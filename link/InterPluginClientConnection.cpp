@@ -58,12 +58,17 @@ void InterPluginClientConnection::messageReceived (const juce::MemoryBlock& mess
         if (! tokens.is (1, instanceId.toRawUTF8()))
             manager.processor.updateSource (manager.readSourceProperties (tokens));
     }
-    else if (tokens.is (0, newConnection))
+    else if (tokens.is (0, newConnection) || tokens.is (0, removeInstance))
     {
-        manager.processor.addSource (tokens[1]);
-    }
-    else if (tokens.is (0, removeInstance))
-    {
-        manager.processor.removeSource (tokens[1]);
+        // The hub's own list took every arrival and departure when its hub side passed it on. Its
+        // copy of the relay comes later, and a late "NewConnection" of an instance that has left
+        // since would bring it back, for every instance, with the next greeting.
+        if (manager.isHub())
+            return;
+
+        if (tokens.is (0, newConnection))
+            manager.processor.addSource (tokens[1]);
+        else
+            manager.processor.removeSource (tokens[1]);
     }
 }
