@@ -22,10 +22,4 @@ TEST (EditorLayout, At490By375)
 
     for (const auto& [component, bounds] : table)
         EXPECT_EQ (component->getBounds(), bounds) << component->getName();
-
-    auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds(), false, 1.0f);
-    juce::FileOutputStream out (juce::File ("/tmp/x/editor.png"));
-    out.setPosition (0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream (snapshot, out);
 }
