@@ -4,8 +4,9 @@
 set -euo pipefail
 
 HALVANE_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config juce-modules-source libboost-math-dev
-    libfreetype-dev libfontconfig1-dev libxrender-dev)
-HALVANE_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox ardour clang libclang-rt-14-dev)
+    libfreetype-dev libfontconfig1-dev libxrender-dev libxtst-dev)
+HALVANE_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox ardour clang libclang-rt-14-dev
+    imagemagick)
 
 halvane_install_packages()
 {

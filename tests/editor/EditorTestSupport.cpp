@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
-#include "XInput.h"
+#include "tests/support/XInput.h"
+#include "tests/support/XWindows.h"
 
 #include "tests/ui/RenderProbe.h"
 
@@ -42,7 +43,7 @@ TemporaryHome::~TemporaryHome()
 
 void EditorOnLinkTest::SetUp()
 {
-    XInput::surviveXErrors();
+    XWindows::surviveXErrors();
     ASSERT_TRUE (LinkTesting::isLinkPortFree()) << "Port 2037 on 127.0.0.1 is held by another program.";
     ASSERT_TRUE (hub.listen());
     processor = std::make_unique<SorvelAudioProcessor>();

@@ -2,7 +2,8 @@
 // that opened them has gone.
 
 #include "EditorTestSupport.h"
-#include "XInput.h"
+#include "tests/support/XInput.h"
+#include "tests/support/XWindows.h"
 
 #include "engine/StateProperties.h"
 #include "tests/ui/RenderProbe.h"
@@ -45,6 +46,10 @@ protected:
     void SetUp() override
     {
         EditorOnLinkTest::SetUp();
+
+        if (HasFatalFailure())
+            return;
+
         processor->trackColour = 0xff00ff00;
         processor->resetMarkerColour();
         openEditor();
@@ -73,7 +78,7 @@ protected:
     {
         const auto window = (unsigned long) (juce::pointer_sized_uint) editor->getWindowHandle();
         const auto centre = editor->overlayButton.getBounds().getCentre();
-        EXPECT_TRUE (pumpUntil ([&] { return XInput::isViewable (window); }));
+        EXPECT_TRUE (pumpUntil ([&] { return XWindows::isViewable (window); }));
         EXPECT_TRUE (XInput::clickInWindow (window, centre.x, centre.y, 3));
         std::map<juce::String, juce::AccessibilityHandler*> items;
         EXPECT_TRUE (pumpUntil (

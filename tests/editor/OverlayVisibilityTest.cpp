@@ -1,7 +1,8 @@
 // Which editor shows the overlay window, and the overlay button that opens and closes it.
 
 #include "EditorTestSupport.h"
-#include "XInput.h"
+#include "tests/support/XInput.h"
+#include "tests/support/XWindows.h"
 
 using EditorTesting::EditorOnLinkTest;
 
@@ -35,6 +36,27 @@ TEST_F (EditorOnLinkTest, ShowsTheOverlayWhenOpenAndOwnedHereOrByNobody)
     }
 }
 
+TEST_F (EditorOnLinkTest, AnOverlayOwnedElsewhereNeverReachesTheScreen)
+{
+    processor->setOverlayOpen (true, false);
+    announceOwner ("another");
+    openEditor();
+    ASSERT_FALSE (editor->overlayWindow.isVisible());
+
+    // A window shown after the editor was built, as a marker: once the window manager has put it
+    // on the screen, it has dealt with everything the editor asked of it before.
+    juce::Component marker;
+    marker.setSize (50, 50);
+    marker.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    marker.setVisible (true);
+    const auto markerWindow = (unsigned long) (juce::pointer_sized_uint) marker.getWindowHandle();
+    ASSERT_TRUE (pumpUntil ([&] { return XWindows::isViewable (markerWindow); }));
+    deliverPendingMessages();
+
+    const auto overlayWindow = (unsigned long) (juce::pointer_sized_uint) editor->overlayWindow.getWindowHandle();
+    EXPECT_FALSE (XWindows::isViewable (overlayWindow));
+}
+
 TEST_F (EditorOnLinkTest, OverlayButtonFlipsTheOpenFlagAndSaysSoOnce)
 {
     // Owned elsewhere, this window keeps its overlay hidden whatever the flag says, so the only
@@ -44,7 +66,7 @@ TEST_F (EditorOnLinkTest, OverlayButtonFlipsTheOpenFlagAndSaysSoOnce)
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
     const auto window = (unsigned long) (juce::pointer_sized_uint) editor->getWindowHandle();
-    ASSERT_TRUE (pumpUntil ([&] { return XInput::isViewable (window); }));
+    ASSERT_TRUE (pumpUntil ([&] { return XWindows::isViewable (window); }));
     ASSERT_TRUE (sendMarkerAndWait());
     fromInstance().clear();
 

@@ -2,7 +2,7 @@
 // failure line when they cannot all be written.
 
 #include "EditorTestSupport.h"
-#include "XInput.h"
+#include "tests/support/XInput.h"
 
 #include "engine/ParameterIds.h"
 #include "tests/support/LinkedInstanceTools.h"
@@ -109,6 +109,10 @@ protected:
     void SetUp() override
     {
         EditorOnLinkTest::SetUp();
+
+        if (HasFatalFailure())
+            return;
+
         openEditor();
     }
 

@@ -176,7 +176,7 @@ TEST_F (Processor, IdentityTailAndMidi)
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_FALSE (processor.hasEditor());
+    EXPECT_TRUE (processor.hasEditor());
 }
 
 TEST_F (Processor, LeavesTheMidiBufferAlone)

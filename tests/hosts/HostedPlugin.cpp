@@ -96,6 +96,12 @@ juce::StringArray HostedPlugin::execute (const juce::StringArray& tokens)
         return saveState (tokens[1]);
     if (command == "loadstate" && arguments == 1)
         return loadState (tokens[1]);
+    if (command == "openeditor" && arguments == 0)
+        return openEditor();
+    if (command == "editorsize" && arguments == 0)
+        return editorSize();
+    if (command == "closeeditor" && arguments == 0)
+        return closeEditor();
 
     return failure ("unknown command or wrong arguments: " + tokens.joinIntoString (" "));
 }

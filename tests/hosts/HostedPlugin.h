@@ -20,6 +20,11 @@
 //                           <out> gets every output channel in turn the same way
 //   savestate <file>        the instance's state as the host stores it; "bytes <size>"
 //   loadstate <file>        restores a state saved by savestate
+//   openeditor              opens the plug-in's editor in a window of its own on the display;
+//                           "size <width> <height>" of the editor, "window <native id>" of the
+//                           window (decimal), "process <pid>"
+//   editorsize              "size <width> <height>" of the open editor
+//   closeeditor             closes the window and deletes the editor, as a host does
 class HostedPlugin
 {
 public:
@@ -43,6 +48,9 @@ private:
     juce::StringArray render (const juce::String& inputPath, const juce::String& outputPath);
     juce::StringArray saveState (const juce::String& path);
     juce::StringArray loadState (const juce::String& path);
+    juce::StringArray openEditor();
+    juce::StringArray editorSize() const;
+    juce::StringArray closeEditor();
 
     juce::AudioProcessorParameter* findParameter (const juce::String& indexOrName) const;
 
@@ -51,4 +59,7 @@ private:
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     int preparedBlockSize = 0;
+
+    // After the instance, so that the editor goes first, as every host must have it.
+    std::unique_ptr<juce::DocumentWindow> editorWindow;
 };

@@ -5,6 +5,8 @@
 
 #include "HostedPlugin.h"
 
+#include "tests/support/XWindows.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -98,6 +100,9 @@ int main (int argc, char* argv[])
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    // JUCE ignores X errors about windows already gone only in its own applications; a host
+    // must do it itself, or Xlib ends the process at the first one.
+    XWindows::surviveXErrors();
     juce::String error;
     auto plugin = HostedPlugin::load (juce::String::fromUTF8 (argv[1]), error);
 

@@ -26,8 +26,6 @@ Connection openDisplay()
     return display;
 }
 
-int ignoreError (Display*, XErrorEvent*) { return 0; }
-
 KeyCode keyCodeFor (Display* display, const char* name)
 {
     const auto symbol = XStringToKeysym (name);
@@ -37,8 +35,6 @@ KeyCode keyCodeFor (Display* display, const char* name)
 
 namespace XInput
 {
-void surviveXErrors() { XSetErrorHandler (ignoreError); }
-
 bool pressKey (std::initializer_list<const char*> modifiers, const char* key)
 {
     auto display = openDisplay();
@@ -74,14 +70,6 @@ bool pressKey (std::initializer_list<const char*> modifiers, const char* key)
 
     XSync (display.get(), False);
     return true;
-}
-
-bool isViewable (unsigned long window)
-{
-    auto display = openDisplay();
-    XWindowAttributes attributes {};
-    return display != nullptr && XGetWindowAttributes (display.get(), (Window) window, &attributes) != 0
-           && attributes.map_state == IsViewable;
 }
 
 bool clickInWindow (unsigned long window, int x, int y, int button)
