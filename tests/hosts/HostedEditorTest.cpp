@@ -171,12 +171,15 @@ TEST_F (HostedEditorTest, OpensAtItsSizeOnTheDisplayAndCloses)
         ASSERT_TRUE (openEditor (*host, editor));
         EXPECT_EQ (editor.width, 490);
         EXPECT_EQ (editor.height, 375);
-        ASSERT_TRUE (waitFor ([&] { return XWindows::isViewable (editor.window); }));
-
+        // The window manager may show the window before it has taken its size.
         XWindows::Bounds bounds;
-        ASSERT_TRUE (XWindows::screenBounds (editor.window, bounds));
-        EXPECT_EQ (bounds.width, 490);
-        EXPECT_EQ (bounds.height, 375);
+        EXPECT_TRUE (waitFor (
+            [&]
+            {
+                return XWindows::isViewable (editor.window) && XWindows::screenBounds (editor.window, bounds)
+                       && bounds.width == 490 && bounds.height == 375;
+            }))
+            << "the window shows at " << bounds.width << " x " << bounds.height;
 
         const auto size = host->send ("editorsize");
         ASSERT_TRUE (size.ok) << size.error;
@@ -280,8 +283,8 @@ TEST_F (HostedEditorTest, LooksOnTheDisplayAsItPaintsItself)
                 return false;
 
             image = juce::ImageFileFormat::loadFrom (picture);
-            return XWindows::screenBounds (editor.window, bounds) && image.isValid() && pixel (3, 3) == 0xff323232u
-                   && pixel (12, 100) == 0xff424242u;
+            return XWindows::screenBounds (editor.window, bounds) && bounds.width == 490 && image.isValid()
+                   && pixel (3, 3) == 0xff323232u && pixel (12, 100) == 0xff424242u;
         }))
         << "import -window root (Debian's imagemagick) took no picture with the editor in it";
 
