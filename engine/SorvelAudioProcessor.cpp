@@ -202,7 +202,7 @@ double SorvelAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool SorvelAudioProcessor::acceptsMidi() const { return false; }
 bool SorvelAudioProcessor::producesMidi() const { return false; }
 
-// The editor arrives with its own work; until then hosts show no window.
+// The host owns the window it asks for and deletes it when it closes.
 juce::AudioProcessorEditor* SorvelAudioProcessor::createEditor()
 {
     return new SorvelAudioProcessorEditor (*this, parameters);

@@ -8,7 +8,7 @@ HALVANE_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config juce-module
 HALVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev)
 HALVANE_WINDOWS_TEST_PACKAGES=(wine wine64)
 HALVANE_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox libxtst-dev ardour clang libclang-rt-14-dev
-    iproute2 util-linux)
+    iproute2 util-linux imagemagick)
 
 halvane_install_packages()
 {

@@ -33,8 +33,10 @@ bool replaceWithImage (juce::FileOutputStream& stream, const juce::Image& image)
     if (! juce::PNGImageFormat().writeImageToStream (image, stream))
         return false;
 
+    // A write cut short by a full disk or a file size limit sets no error status: only the file's
+    // length shows whether every byte the stream took reached it.
     stream.flush();
-    return stream.getStatus().wasOk();
+    return stream.getStatus().wasOk() && stream.getFile().getSize() == stream.getPosition();
 }
 } // namespace
 

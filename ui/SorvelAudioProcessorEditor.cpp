@@ -62,7 +62,10 @@ SorvelAudioProcessorEditor::SorvelAudioProcessorEditor (SorvelAudioProcessor& pr
                                        parameter (ParameterIds::width));
     overlayWindow.setContentNonOwned (&overlayContent, true);
     overlayWindow.setAlwaysOnTop (true);
-    overlayWindow.setVisible (stateBool (StateProperties::overlayOpen));
+    // The whole rule already, not the open flag alone: the owner cannot change before the end of
+    // construction, and a window shown here and hidden there would stay on the screen under X11,
+    // where hiding a window that the window manager has yet to map does nothing.
+    updateOverlayVisibility();
 
     addAndMakeVisible (overlayLogo);
     addAndMakeVisible (overlayButton);

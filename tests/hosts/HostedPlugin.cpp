@@ -102,6 +102,12 @@ juce::StringArray HostedPlugin::execute (const juce::StringArray& tokens)
         return watchParameters();
     if (command == "heard" && arguments == 0)
         return heardParameters();
+    if (command == "openeditor" && arguments == 0)
+        return openEditor();
+    if (command == "editorsize" && arguments == 0)
+        return editorSize();
+    if (command == "closeeditor" && arguments == 0)
+        return closeEditor();
 
     return failure ("unknown command or wrong arguments: " + tokens.joinIntoString (" "));
 }

@@ -26,6 +26,11 @@
 //                           parameters: its begin, perform and end edits
 //   heard                   the edits recorded since the last "heard", in order, one line each:
 //                           "begin <name>", "value <name> <normalised>" or "end <name>"
+//   openeditor              opens the plug-in's editor in a window of its own on the display;
+//                           "size <width> <height>" of the editor, "window <native id>" of the
+//                           window (decimal), "process <pid>"
+//   editorsize              "size <width> <height>" of the open editor
+//   closeeditor             closes the window and deletes the editor, as a host does
 class HostedPlugin
 {
 public:
@@ -52,6 +57,9 @@ private:
     juce::StringArray reportTrack (const juce::String& name, const juce::String& colour);
     juce::StringArray watchParameters();
     juce::StringArray heardParameters();
+    juce::StringArray openEditor();
+    juce::StringArray editorSize() const;
+    juce::StringArray closeEditor();
 
     juce::AudioProcessorParameter* findParameter (const juce::String& indexOrName) const;
 
@@ -80,4 +88,7 @@ private:
     juce::MidiBuffer midi;
     int preparedBlockSize = 0;
     std::unique_ptr<EditRecorder> editRecorder;
+
+    // After the instance, so that the editor goes first, as every host must have it.
+    std::unique_ptr<juce::DocumentWindow> editorWindow;
 };

@@ -5,6 +5,10 @@
 
 #include "HostedPlugin.h"
 
+#if ! defined(_WIN32)
+    #include "tests/support/XWindows.h"
+#endif
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -107,6 +111,11 @@ int main (int argc, char* argv[])
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
+#if ! defined(_WIN32)
+    // JUCE ignores X errors about windows already gone only in its own applications; a host
+    // must do it itself, or Xlib ends the process at the first one.
+    XWindows::surviveXErrors();
+#endif
     juce::String error;
     auto plugin = HostedPlugin::load (juce::String::fromUTF8 (argv[1]), error);
 
