@@ -61,6 +61,58 @@ bool referencesAreWellFormed (const juce::String& xml)
     return true;
 }
 
+// UTF-8 as the standard defines it: every character in its shortest form, no surrogate halves,
+// nothing above U+10FFFF. JUCE's own check lets longer forms through; its strings decode them,
+// and the XML writer then writes the name or text back one byte shorter on every save.
+bool isStrictUtf8 (const char* text, int numBytes)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+    int i = 0;
+
+    while (i < numBytes)
+    {
+        const auto lead = bytes[i];
+        int continuationBytes = 0;
+        unsigned char lowest = 0x80, highest = 0xbf; // limits of the byte after the lead
+
+        if (lead < 0x80)
+            continuationBytes = 0;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            continuationBytes = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            continuationBytes = 2;
+            lowest = lead == 0xe0 ? 0xa0 : 0x80;
+            highest = lead == 0xed ? 0x9f : 0xbf;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            continuationBytes = 3;
+            lowest = lead == 0xf0 ? 0x90 : 0x80;
+            highest = lead == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+            return false;
+
+        if (numBytes - i - 1 < continuationBytes)
+            return false;
+
+        for (int k = 1; k <= continuationBytes; ++k)
+        {
+            const auto byte = bytes[i + k];
+            const auto low = k == 1 ? lowest : (unsigned char) 0x80;
+            const auto high = k == 1 ? highest : (unsigned char) 0xbf;
+
+            if (byte < low || byte > high)
+                return false;
+        }
+
+        i += continuationBytes + 1;
+    }
+
+    return true;
+}
+
 // The XML of a blob that copyXmlToBinary wrote, read as getXmlFromBinary reads it, except that
 // text which JUCE's parser would mishandle counts as text that does not parse: text that is not
 // valid UTF-8, over whose end the parser steps, and text with more than saved state holds.
@@ -79,7 +131,7 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     const auto* end = std::find (text, text + juce::jmin (sizeInBytes - 8, (int) length), '\0');
     const auto textBytes = (int) (end - text);
 
-    if (textBytes == 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes))
+    if (textBytes == 0 || ! isStrictUtf8 (text, textBytes))
         return {};
 
     const auto xml = juce::String::fromUTF8 (text, textBytes);

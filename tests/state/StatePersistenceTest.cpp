@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <thread>
 
 using namespace LinkTesting;
@@ -560,6 +561,13 @@ TEST_F (StatePersistence, BlobsWithoutReadableXmlChangeNothingAndSendNothing)
     const auto valid = blobWithHeader (magic, length, utf8 (text));
     auto notUtf8 = utf8 (text);
     notUtf8.append ("\xd2", 1);
+    // UTF-8 that JUCE's own check lets through, of which every save would lose a byte.
+    const auto withBytesInTagName = [] (const char* bytes)
+    {
+        const auto xml = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <HalvaneParams><P") + bytes
+                         + "AM id=\"azimuth\" value=\"45\"/></HalvaneParams>";
+        return blobWithHeader (magic, (juce::uint32) xml.size(), juce::MemoryBlock (xml.data(), xml.size()));
+    };
 
     struct Case
     {
@@ -579,6 +587,9 @@ TEST_F (StatePersistence, BlobsWithoutReadableXmlChangeNothingAndSendNothing)
         { "text that is not XML", blobWithHeader (magic, 11, utf8 ("hello world")) },
         { "XML followed by a byte that is not UTF-8", blobWithHeader (magic, length + 1, notUtf8) },
         { "XML cut short", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) },
+        { "a character in a longer form than it needs", withBytesInTagName ("\xc0\xad") },
+        { "a surrogate half", withBytesInTagName ("\xed\xa0\x80") },
+        { "a character beyond U+10FFFF", withBytesInTagName ("\xf4\x90\x80\x80") },
         // Well-formed, but never written by a save, and more than JUCE's XML parser can be trusted
         // with: it would loop for ever on the first, and expand the second's entities.
         { "a processing instruction inside the element",
