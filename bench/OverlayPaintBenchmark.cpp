@@ -67,6 +67,22 @@ void paintOverlayMap (benchmark::State& state)
 
     state.counters["sources"] = (double) overlay.processor.sourceList.size();
 }
+
+// The floor under every paint above: the one fill of the overlay's faint background over the
+// whole map, which JUCE's software renderer blends pixel by pixel.
+void fillOverlayBackground (benchmark::State& state)
+{
+    const auto width = (int) state.range (0);
+    const auto height = (int) state.range (1);
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0x1affffff));
+        benchmark::ClobberMemory();
+    }
+}
 } // namespace
 
 BENCHMARK (paintOverlayMap)
@@ -75,3 +91,5 @@ BENCHMARK (paintOverlayMap)
     ->Args ({ 8, 1880, 1000 })
     ->Args ({ 32, 1880, 1000 })
     ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (fillOverlayBackground)->Args ({ 500, 250 })->Args ({ 1880, 1000 })->Unit (benchmark::kMicrosecond);

@@ -153,6 +153,14 @@ void PannerHandle::drawSourceMarker (juce::Graphics& g,
     const auto x = w * 0.5f - azimuth / 180.0f * 0.5f * w;
     const auto y = h * 0.5f - elevation / 90.0f * 0.5f * h;
 
+    // Everything below lies in a band across the view, from the name (with room for glyphs that
+    // overflow its box) to the bottom of the circles. The renderer builds a coverage table as
+    // large as the clip for every fill, so a marker filled within the whole of a screen-sized
+    // overlay costs many times what it draws.
+    juce::Graphics::ScopedSaveState markerOnly (g);
+    g.reduceClipRegion (
+        juce::Rectangle<float> (-w, y - big - 30.0f, 3.0f * w, 1.5f * big + 32.0f).getSmallestIntegerContainer());
+
     // The inputs wrap around the side edges, where azimuth 180 meets -180.
     const auto wrapped = [w = (float) getWidth()] (float inputX)
     {

@@ -77,6 +77,34 @@ int labelCentreY (Down down, int height, int fontHeight)
 
     return height - fontHeight / 2;
 }
+
+// The dashes of one grid line as one path, dash first, placed exactly where
+// juce::Graphics::drawDashedLine places them. The renderer builds a coverage table as large as the
+// clip for every fill, so the thousand dashes of a screen-sized overlay, filled one by one, cost
+// far more than the pixels they cover.
+juce::Path dashedLine (juce::Line<float> line, const float (&dashes)[2], float thickness)
+{
+    juce::Path path;
+    const auto delta = (line.getEnd() - line.getStart()).toDouble();
+    const auto length = delta.getDistanceFromOrigin();
+
+    if (length < 0.1)
+        return path;
+
+    const auto alongPerPixel = 1.0 / length;
+
+    for (double along = 0.0; along < 1.0;)
+    {
+        const auto dashStart = along;
+        along += dashes[0] * alongPerPixel;
+        path.addLineSegment ({ line.getStart() + (delta * dashStart).toFloat(),
+                               line.getStart() + (delta * juce::jmin (1.0, along)).toFloat() },
+                             thickness);
+        along += dashes[1] * alongPerPixel;
+    }
+
+    return path;
+}
 } // namespace
 
 SourcePanner::SourcePanner (SorvelAudioProcessorEditor& editorToUse, bool overlay) :
@@ -175,7 +203,15 @@ void SourcePanner::paint (juce::Graphics& g)
     };
 
     for (const auto& line : gridLines)
-        g.drawDashedLine (line, dashes, 2, s);
+    {
+        const auto path = dashedLine (line, dashes, s);
+
+        // Clipped near the line, so that the coverage table spans its few rows or columns only. The
+        // table pulls edges on its own border inward, hence one pixel to spare all round.
+        juce::Graphics::ScopedSaveState lineOnly (g);
+        g.reduceClipRegion (path.getBounds().getSmallestIntegerContainer().expanded (1));
+        g.fillPath (path);
+    }
 
     drawDirectionLabels (g);
 }

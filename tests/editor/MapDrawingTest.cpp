@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace EditorTesting;
@@ -302,5 +304,85 @@ TEST_F (MapDrawing, OverlayColoursNamesAndThisInstancesOwnSource)
         ASSERT_FALSE (text.isEmpty());
         EXPECT_TRUE (name.box.contains (text)) << text.toString();
         EXPECT_NEAR (text.toFloat().getCentreX(), name.box.toFloat().getCentreX(), 2.0f);
+    }
+}
+
+// The map's own layer, pixel for pixel, against the same picture drawn with JUCE's dashed lines,
+// over an opaque picture so that every blend shows: the plug-in window's black map, the overlay's
+// faint one at each display scale, and a transparent one.
+TEST (MapLayer, IsTheFillFrameDashedGridAndLabelsExactly)
+{
+    SorvelAudioProcessor processor;
+    SorvelAudioProcessorEditor editor (processor, processor.parameters);
+
+    struct Case
+    {
+        bool overlay;
+        float s;
+        int width, height;
+        juce::Colour background;
+    };
+
+    const Case cases[] = {
+        { false, 1.0f, 400, 200, juce::Colour (0xff000000) },  { false, 1.0f, 401, 203, juce::Colour (0xff000000) },
+        { true, 1.0f, 500, 250, juce::Colour (0x1affffff) },   { true, 1.25f, 501, 251, juce::Colour (0x1affffff) },
+        { true, 1.5f, 1880, 1000, juce::Colour (0x1affffff) }, { true, 1.0f, 1880, 1000, juce::Colour (0x00000000) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + ", s = " + juce::String (c.s));
+        editor.setTransform (juce::AffineTransform::scale (c.s));
+        auto& map = c.overlay ? editor.overlayContent : editor.mainPanner;
+        map.setSize (c.width, c.height);
+        map.setBackgroundColour (c.background);
+
+        const auto picture = [&]
+        {
+            auto image = probe::blankImage (c.width, c.height);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff336699));
+            return image;
+        };
+
+        auto drawn = picture();
+        {
+            juce::Graphics g (drawn);
+            map.paint (g);
+        }
+
+        auto expected = picture();
+        {
+            juce::Graphics g (expected);
+            g.fillAll (c.background);
+            g.setColour (grey);
+            g.drawRect (0, 0, c.width, c.height, 1);
+            g.setColour (white);
+            g.setOpacity (0.5f);
+
+            const float dashes[] = { std::roundf (3.0f * c.s), std::roundf (2.0f * c.s) };
+            const auto w = (float) c.width;
+            const auto h = (float) c.height;
+            g.drawDashedLine ({ 0.0f, h / 2.0f, w, h / 2.0f }, dashes, 2, c.s);
+            g.drawDashedLine ({ w / 2.0f, 0.0f, w / 2.0f, h }, dashes, 2, c.s);
+            g.drawDashedLine ({ w / 4.0f, 0.0f, w / 4.0f, h }, dashes, 2, c.s);
+            g.drawDashedLine ({ 3.0f * w / 4.0f, 0.0f, 3.0f * w / 4.0f, h }, dashes, 2, c.s);
+
+            const auto f = juce::roundToInt (15.0f * c.s);
+            const auto W = c.width;
+            const auto H = c.height;
+            const std::tuple<const char*, int, int> labels[] = {
+                { "front", W / 2, H / 2 },      { "left", W / 4, H / 2 }, { "right", 3 * W / 4, H / 2 },
+                { "bottom", W / 2, H - f / 2 }, { "top", W / 2, f / 2 },  { "back", 0, H / 2 },
+                { "back", W, H / 2 },
+            };
+
+            g.setFont (juce::Font ((float) f, juce::Font::bold));
+
+            for (const auto& [text, cx, cy] : labels)
+                g.drawText (text, cx - W / 2, cy - H / 2, W, H, juce::Justification::centred, false);
+        }
+
+        EXPECT_TRUE (probe::sameImages (drawn, expected));
     }
 }
