@@ -2,6 +2,7 @@
 // VST3 hosting on the X display: its size, many openings in a row, one overlay window for two
 // processes, and a picture of it taken from the X server.
 
+#include "EditorOnDisplay.h"
 #include "HostProcess.h"
 
 #include "tests/link/LinkTestSupport.h"
@@ -15,6 +16,8 @@
 
 namespace
 {
+using EditorOnDisplay::waitFor;
+
 const std::string hostPath = HALVANE_TEST_HOST_PATH;
 const std::string bundlePath = HALVANE_VST3_BUNDLE_PATH;
 const std::string overlayTitle = "Halvanix Overlay";
@@ -42,23 +45,6 @@ struct OpenedEditor
 
     opened = { std::stoi (size[0]), std::stoi (size[1]), std::stoul (window[0]), std::stoi (process[0]) };
     return ::testing::AssertionSuccess();
-}
-
-// Polls the X server until the condition holds; the deadline only ends a test that would
-// otherwise wait for ever.
-bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds = 20000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-
-        juce::Thread::yield();
-    }
-
-    return true;
 }
 
 std::string describe (const std::multiset<int>& processes)
@@ -171,21 +157,14 @@ TEST_F (HostedEditorTest, OpensAtItsSizeOnTheDisplayAndCloses)
         ASSERT_TRUE (openEditor (*host, editor));
         EXPECT_EQ (editor.width, 490);
         EXPECT_EQ (editor.height, 375);
-        // The window manager may show the window before it has taken its size.
-        XWindows::Bounds bounds;
-        EXPECT_TRUE (waitFor (
-            [&]
-            {
-                return XWindows::isViewable (editor.window) && XWindows::screenBounds (editor.window, bounds)
-                       && bounds.width == 490 && bounds.height == 375;
-            }))
-            << "the window shows at " << bounds.width << " x " << bounds.height;
+        EXPECT_TRUE (EditorOnDisplay::showsAtItsSize (editor.window));
 
         const auto size = host->send ("editorsize");
         ASSERT_TRUE (size.ok) << size.error;
         EXPECT_EQ (size.find ("size"), (std::vector<std::string> { "490", "375" }));
 
         ASSERT_TRUE (host->send ("closeeditor").ok);
+        XWindows::Bounds bounds;
         EXPECT_TRUE (waitFor ([&] { return ! XWindows::screenBounds (editor.window, bounds); }));
         EXPECT_FALSE (host->send ("editorsize").ok);
     }
@@ -265,34 +244,6 @@ TEST_F (HostedEditorTest, LooksOnTheDisplayAsItPaintsItself)
     ASSERT_TRUE (waitFor ([&] { return XWindows::isViewable (editor.window); }));
 
     const juce::File picture (HALVANE_HOSTED_EDITOR_PICTURE_PATH);
-    picture.deleteFile();
-
-    // The editor has painted once its slider texts are on the screen; the picture is taken until
-    // it shows the window's colours, as a slow display may still be drawing.
-    XWindows::Bounds bounds;
-    juce::Image image;
-    const auto pixel = [&] (int x, int y) { return image.getPixelAt (bounds.x + x, bounds.y + y).getARGB(); };
-
-    ASSERT_TRUE (waitFor (
-        [&]
-        {
-            juce::ChildProcess import;
-
-            if (! import.start (juce::StringArray { "import", "-window", "root", picture.getFullPathName() })
-                || ! import.waitForProcessToFinish (60000) || import.getExitCode() != 0)
-                return false;
-
-            image = juce::ImageFileFormat::loadFrom (picture);
-            return XWindows::screenBounds (editor.window, bounds) && bounds.width == 490 && image.isValid()
-                   && pixel (3, 3) == 0xff323232u && pixel (12, 100) == 0xff424242u;
-        }))
-        << "import -window root (Debian's imagemagick) took no picture with the editor in it";
-
-    // The window's background, a panel, the main map's black, the bar below the panels.
-    EXPECT_EQ (pixel (3, 3), 0xff323232u);
-    EXPECT_EQ (pixel (12, 100), 0xff424242u);
-    EXPECT_EQ (pixel (12, 300), 0xff424242u);
-    EXPECT_EQ (pixel (30, 40), 0xff000000u);
-    EXPECT_EQ (pixel (440, 300), 0xff323232u);
+    EXPECT_TRUE (EditorOnDisplay::picturedPainted (editor.window, picture));
     std::printf ("picture of the display: %s\n", picture.getFullPathName().toRawUTF8());
 }

@@ -1,15 +1,19 @@
 // The Windows build of Halvane.vst3, hosted by the Windows build of halvane_test_host under
 // Wine, against the Linux build hosted by the Linux test host: the same commands must give the
 // same replies and byte for byte the same rendered samples and saved states. Each host runs
-// alone, one after the other, so neither sees the other on the instance link.
+// alone, one after the other, so neither sees the other on the instance link. The plug-in's
+// window opens under Wine on the X display too, at its size and painted as on Linux.
 
+#include "tests/hosts/EditorOnDisplay.h"
 #include "tests/hosts/HostProcess.h"
+#include "tests/support/XWindows.h"
 
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -220,5 +224,44 @@ TEST_F (WindowsBuildUnderWine, RestoresStateSavedByEitherBuildTheSame)
 
         EXPECT_EQ (restored.replies[1].rfind ("ok\nvalue\t0.899999976\t", 0), 0u) << restored.replies[1];
     }
+}
+
+// Wine gives the host's window an X window of its own with the same title, and the host names it
+// by its Windows handle, so the test finds it by its title: no other host runs on this display.
+TEST_F (WindowsBuildUnderWine, OpensTheEditorAtItsSizePaintedAsOnLinux)
+{
+    using EditorOnDisplay::waitFor;
+    const std::string title = "halvane_test_host";
+    XWindows::surviveXErrors();
+    ASSERT_TRUE (XWindows::viewableWindowsTitled (title).empty()) << "another host shows a window on this display";
+
+    const auto build = windowsBuild();
+    HostProcess host { build.hostPath, build.bundlePath };
+    ASSERT_EQ (host.startError(), "");
+
+    const auto opened = host.send ("openeditor");
+    ASSERT_TRUE (opened.ok) << opened.error;
+    const std::vector<std::string> editorSize { std::to_string (EditorOnDisplay::width),
+                                                std::to_string (EditorOnDisplay::height) };
+    EXPECT_EQ (opened.find ("size"), editorSize);
+
+    std::vector<XWindows::Mapped> shown;
+    ASSERT_TRUE (waitFor ([&] { return ! (shown = XWindows::viewableWindowsTitled (title)).empty(); }))
+        << "no window titled " << title << " shows";
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_TRUE (EditorOnDisplay::showsAtItsSize (shown[0].window));
+
+    // The picture stays in the Windows build's folder for whoever wants to see the window.
+    const auto picture = juce::File (std::getenv ("HALVANE_WINDOWS_BUILD")).getChildFile ("editor-under-wine.png");
+    EXPECT_TRUE (EditorOnDisplay::picturedPainted (shown[0].window, picture));
+
+    const auto size = host.send ("editorsize");
+    ASSERT_TRUE (size.ok) << size.error;
+    EXPECT_EQ (size.find ("size"), editorSize);
+
+    ASSERT_TRUE (host.send ("closeeditor").ok);
+    EXPECT_TRUE (waitFor ([&] { return XWindows::viewableWindowsTitled (title).empty(); }));
+    EXPECT_FALSE (host.send ("editorsize").ok);
+    std::printf ("picture of the display under Wine: %s\n", picture.getFullPathName().toRawUTF8());
 }
 } // namespace
