@@ -331,8 +331,29 @@ TEST_F (HostedHalvane, AFreshInstanceInAnotherProcessRestoresParametersOverlayAn
     const auto editedFile = folder.getChildFile ("edited.bin");
     ASSERT_TRUE (saved.writeWithPlugin (*plugin, editedFile));
 
+    // The fresh instance joins this host's link, whose greeting hands it the shared overlay. Restored
+    // before that greeting arrives, its overlay would be overwritten by it, as the link intends: so
+    // the hub's overlay is made to differ from a fresh instance's, and the restore waits until the
+    // fresh instance shows it.
+    plugin->setAttribute ("overlayScreenPosX", 11);
+    const auto hubFile = folder.getChildFile ("hub.bin");
+    ASSERT_TRUE (saved.writeWithPlugin (*plugin, hubFile));
+    expectOk (host.send ("loadstate " + hubFile.getFullPathName().toStdString()));
+
     HostProcess fresh { hostPath, bundlePath };
     ASSERT_EQ (fresh.startError(), "");
+    const auto probeFile = folder.getChildFile ("probe.bin");
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    auto greeted = false;
+
+    while (! greeted && juce::Time::getMillisecondCounter() < deadline)
+    {
+        expectOk (fresh.send ("savestate " + probeFile.getFullPathName().toStdString()));
+        const auto probed = HostedState::read (probeFile).plugin();
+        greeted = probed != nullptr && probed->getStringAttribute ("overlayScreenPosX") == "11";
+    }
+
+    ASSERT_TRUE (greeted) << "the fresh instance never had the hub's greeting";
     expectOk (fresh.send ("loadstate " + editedFile.getFullPathName().toStdString()));
 
     EXPECT_EQ (fresh.send ("get Azimuth").find ("value"),
