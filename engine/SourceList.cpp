@@ -76,8 +76,16 @@ void SorvelAudioProcessor::updateSource (const SourceProperties& source)
     {
         auto* parameter = parameters.getParameter (ParameterIds::all[i]);
         const auto degrees = (float) (double) values[i]->getValue();
+        const auto target = parameter->convertTo0to1 (degrees);
+
+        // A parameter that would keep its value gets no gesture: the host may hold a newer value
+        // that has not reached the processor yet (a VST3 host passes it with the next block), and
+        // an edit with the value the processor still has would undo it.
+        if (parameter->convertFrom0to1 (target) == getParameterValue (ParameterIds::all[i]))
+            continue;
+
         parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (degrees));
+        parameter->setValueNotifyingHost (target);
         parameter->endChangeGesture();
     }
 }

@@ -111,8 +111,9 @@ TEST_F (LinkTest, TrackAndColourChangesRightAfterAutomationOffTheMessageThreadKe
         EXPECT_EQ (member->getParameterValue (ParameterIds::azimuth), degrees);
         EXPECT_EQ ((double) entryFor (*member, memberId).azimuth.getValue(), (double) degrees);
 
-        for (const auto value : told.values)
-            EXPECT_EQ (value, azimuth->convertTo0to1 (degrees)) << "an older azimuth went back to the host";
+        // Neither an older azimuth nor the current one goes to the host: a host may hold a newer
+        // value than the processor has, which an edit with the processor's would undo.
+        EXPECT_TRUE (told.values.empty()) << "the host was told azimuth " << told.values.front();
 
         const auto announced = "SourceProperties " + memberId + " " + memberId + " " + juce::String (degrees, 1) + " ";
         ASSERT_TRUE (pumpUntil (watched, [&] { return ! peer->withKeyword ("SourceProperties " + memberId).empty(); }));
