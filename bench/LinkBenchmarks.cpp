@@ -38,8 +38,10 @@
 #include <dlfcn.h>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sys/socket.h>
 #include <time.h>
+#include <unordered_map>
 #include <vector>
 
 namespace juce
@@ -64,6 +66,8 @@ constexpr size_t numKeywords = std::size (keywords);
 constexpr unsigned char frameMagic[] = { 0x2c, 0x9e, 0xb4, 0xf2 };
 constexpr size_t frameHeaderSize = 8;
 
+// Follows each socket's byte stream frame by frame: one send may carry many frames, or only part
+// of one, so frames are counted where their headers are, not per send.
 struct SentFrames
 {
     std::atomic<long> frames { 0 };
@@ -79,29 +83,75 @@ struct SentFrames
             count = 0;
     }
 
-    // One write may carry several frames: a connection's writer thread hands on at once
-    // whatever has piled up meanwhile.
-    void note (const void* data, size_t size)
+    void note (int socket, const void* data, size_t size)
     {
-        for (const auto* frame = static_cast<const char*> (data); size >= frameHeaderSize;)
-        {
-            if (std::memcmp (frame, frameMagic, sizeof (frameMagic)) != 0)
-                return;
+        const std::lock_guard<std::mutex> lock (streamsLock);
+        auto& stream = streams[socket];
+        const auto* next = static_cast<const char*> (data);
+        const auto* end = next + size;
+        bytes += (long) size;
 
-            const auto payloadSize = std::min ((size_t) juce::ByteOrder::littleEndianInt (frame + sizeof (frameMagic)),
-                                               size - frameHeaderSize);
-            noteFrame (frame + frameHeaderSize, payloadSize);
-            frame += frameHeaderSize + payloadSize;
-            size -= frameHeaderSize + payloadSize;
+        while (next < end)
+        {
+            if (stream.headerFill < frameHeaderSize)
+            {
+                const auto taken = std::min<size_t> (frameHeaderSize - stream.headerFill, (size_t) (end - next));
+                std::memcpy (stream.header + stream.headerFill, next, taken);
+                stream.headerFill += taken;
+                next += taken;
+
+                // Not a frame of the link: this socket carries something else.
+                if (stream.headerFill == frameHeaderSize
+                    && std::memcmp (stream.header, frameMagic, sizeof (frameMagic)) != 0)
+                {
+                    stream = {};
+                    return;
+                }
+
+                if (stream.headerFill == frameHeaderSize)
+                {
+                    const auto* length = reinterpret_cast<const unsigned char*> (stream.header + 4);
+                    stream.payloadLeft = (size_t) length[0] | (size_t) length[1] << 8 | (size_t) length[2] << 16
+                                         | (size_t) length[3] << 24;
+                    stream.prefixFill = 0;
+                    ++frames;
+                }
+
+                continue;
+            }
+
+            const auto taken = std::min<size_t> (stream.payloadLeft, (size_t) (end - next));
+
+            if (stream.prefixFill < sizeof (stream.prefix))
+            {
+                const auto copied = std::min (taken, sizeof (stream.prefix) - stream.prefixFill);
+                std::memcpy (stream.prefix + stream.prefixFill, next, copied);
+                stream.prefixFill += copied;
+            }
+
+            next += taken;
+            stream.payloadLeft -= taken;
+
+            if (stream.payloadLeft == 0)
+            {
+                noteKeyword (stream.prefix, stream.prefixFill);
+                stream.headerFill = 0;
+            }
         }
     }
 
 private:
-    void noteFrame (const char* payload, size_t payloadSize)
+    struct Stream
     {
-        ++frames;
-        bytes += (long) (frameHeaderSize + payloadSize);
+        char header[frameHeaderSize] {};
+        size_t headerFill = 0;
+        size_t payloadLeft = 0;
+        char prefix[24] {};
+        size_t prefixFill = 0;
+    };
 
+    void noteKeyword (const char* payload, size_t payloadSize)
+    {
         // "OverlayOwner " comes before "Overlay ", which is a prefix of it.
         for (size_t i = 0; i < numKeywords; ++i)
         {
@@ -114,6 +164,10 @@ private:
             }
         }
     }
+
+    // Sockets are not reused until they close, and the link closes them between frames.
+    std::mutex streamsLock;
+    std::unordered_map<int, Stream> streams;
 };
 
 SentFrames sent;
@@ -435,15 +489,19 @@ extern "C" ssize_t send (int socket, const void* data, size_t size, int flags)
 {
     using Send = ssize_t (*) (int, const void*, size_t, int);
     static const auto realSend = reinterpret_cast<Send> (dlsym (RTLD_NEXT, "send"));
-    sent.note (data, size);
 
     // Only the message thread sets the flag, and only while it delivers.
-    if (! juce::MessageManager::existsAndIsCurrentThread() || ! delivering)
-        return realSend (socket, data, size, flags);
-
+    const bool timed = juce::MessageManager::existsAndIsCurrentThread() && delivering;
     const auto start = Clock::now();
     const auto result = realSend (socket, data, size, flags);
-    messageThreadSending += Clock::now() - start;
+
+    if (timed)
+        messageThreadSending += Clock::now() - start;
+
+    // Only what the kernel took: the link writes the rest again later.
+    if (result > 0)
+        sent.note (socket, data, (size_t) result);
+
     return result;
 }
 

@@ -12,7 +12,8 @@ void InterPluginConnection::connectionMade()
 {
     made = true;
 
-    // The greeting goes to every client, not only the new one.
+    // The greeting goes to every client, not only the new one, each client's part in one write.
+    const InterPluginConnectionServer::ScopedOutputHold gathered (manager.getServer());
     manager.sendOverlayState();
     manager.sendOverlayOwner();
     manager.sendAllNewConnections();

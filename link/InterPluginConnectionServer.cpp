@@ -38,6 +38,23 @@ void InterPluginConnectionServer::broadcastMessage (const juce::MemoryBlock& mes
             connection->sendMessage (message);
 }
 
+void InterPluginConnectionServer::setOutputHeld (bool shouldBeHeld)
+{
+    const juce::ScopedLock lock (connectionsLock);
+
+    // The same connections as a broadcast reaches; one made meanwhile had nothing held.
+    for (auto* connection : connections)
+    {
+        if (! connection->hasBeenMade())
+            continue;
+
+        if (shouldBeHeld)
+            connection->holdOutput();
+        else
+            connection->releaseOutput();
+    }
+}
+
 void InterPluginConnectionServer::removeClosedConnections()
 {
     juce::StringArray departedIds;

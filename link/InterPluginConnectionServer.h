@@ -20,10 +20,31 @@ public:
 
     bool isIdAnnouncedByAnotherConnection (const juce::String& id, const InterPluginConnection& except) const;
 
+    // While one of these lives, what is broadcast to each connection is gathered and written to
+    // it in one go at the end: a greeting is hundreds of messages for every client. Message
+    // thread only.
+    class ScopedOutputHold
+    {
+    public:
+        explicit ScopedOutputHold (InterPluginConnectionServer& serverToHold) : server (serverToHold)
+        {
+            server.setOutputHeld (true);
+        }
+
+        ~ScopedOutputHold() { server.setOutputHeld (false); }
+
+    private:
+        InterPluginConnectionServer& server;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedOutputHold)
+    };
+
 protected:
     LinkConnection* createConnectionObject() override;
 
 private:
+    void setOutputHeld (bool shouldBeHeld);
+
     InterPluginManager& manager;
 
     // The accept thread appends, senders walk and the message thread removes.

@@ -95,6 +95,23 @@ public:
             });
     }
 
+    // Called by the reader for every message, in order of arrival. Messages wait here for the
+    // message thread, and only the first of them posts a callback: one that finds several
+    // waiting delivers them all, so a busy message thread is not handed a callback per message.
+    static void postMessage (const std::shared_ptr<Delivery>& delivery, juce::MemoryBlock&& message)
+    {
+        bool firstWaiting = false;
+
+        {
+            const juce::ScopedLock lock (delivery->waitingLock);
+            firstWaiting = delivery->waiting.empty();
+            delivery->waiting.push_back (std::move (message));
+        }
+
+        if (firstWaiting)
+            juce::MessageManager::callAsync ([delivery] { delivery->deliverWaiting(); });
+    }
+
     void revoke()
     {
         const juce::ScopedLock lock (mutex);
@@ -102,8 +119,35 @@ public:
     }
 
 private:
+    // Each message is handed on under the lock on its own, as a callback of its own would be: a
+    // message may disconnect or delete its connection, after which none of the others is
+    // delivered, and revoking from another thread waits for one message at most.
+    void deliverWaiting()
+    {
+        std::vector<juce::MemoryBlock> messages;
+
+        {
+            const juce::ScopedLock lock (waitingLock);
+            messages.swap (waiting);
+        }
+
+        for (const auto& message : messages)
+        {
+            const juce::ScopedLock lock (mutex);
+
+            if (owner == nullptr)
+                return;
+
+            owner->messageReceived (message);
+        }
+    }
+
     juce::CriticalSection mutex;
     LinkConnection* owner;
+
+    // The reader adds to it while the message thread delivers what it took before.
+    juce::CriticalSection waitingLock;
+    std::vector<juce::MemoryBlock> waiting;
 };
 
 class LinkConnection::ReaderThread : public juce::Thread
@@ -166,6 +210,7 @@ void LinkConnection::initialiseWithSocket (std::unique_ptr<juce::StreamingSocket
         const juce::ScopedLock lock (outputLock);
         pendingOutput.clear();
         bytesBeingWritten = 0;
+        outputHeld = false;
         reader = std::make_unique<ReaderThread> (*this, newDelivery);
         writer = std::make_unique<WriterThread> (*this);
         readerToStart = reader.get();
@@ -251,35 +296,79 @@ bool LinkConnection::sendMessage (const juce::MemoryBlock& message)
         const bool idle = pendingOutput.empty() && bytesBeingWritten == 0;
         const auto frameBytes = LinkFrames::headerBytes + message.getSize();
 
-        if (idle)
+        if (idle && ! outputHeld)
         {
             // With nothing queued the frame usually goes into the socket at once, before the
             // sender returns; the writer thread takes over whatever the socket has no room for.
             LinkFrames::appendFrame (pendingOutput, message);
-            const auto sent = sendWithoutWaiting (*socket, pendingOutput.data(), pendingOutput.size());
 
-            if (sent >= 0)
-            {
-                pendingOutput.erase (pendingOutput.begin(), pendingOutput.begin() + sent);
-
-                if (! pendingOutput.empty())
-                    writer->notify();
-
+            if (writeQueuedWithoutWaiting())
                 return true;
-            }
-
-            pendingOutput.clear();
         }
         else if (pendingOutput.size() + bytesBeingWritten + frameBytes <= maxPendingOutputBytes)
         {
             LinkFrames::appendFrame (pendingOutput, message);
-            writer->notify();
+
+            // Held output waits for its release, unless the writer is busy and takes it anyway.
+            if (! outputHeld)
+                writer->notify();
+
             return true;
         }
     }
 
     drop();
     return false;
+}
+
+void LinkConnection::holdOutput()
+{
+    const juce::ScopedLock lock (outputLock);
+    outputHeld = true;
+}
+
+void LinkConnection::releaseOutput()
+{
+    {
+        const juce::ScopedLock lock (outputLock);
+        outputHeld = false;
+
+        if (! connected || pendingOutput.empty())
+            return;
+
+        // The writer, busy with earlier output, goes on with this when it is done.
+        if (bytesBeingWritten > 0)
+        {
+            writer->notify();
+            return;
+        }
+
+        if (writeQueuedWithoutWaiting())
+            return;
+    }
+
+    drop();
+}
+
+// Writes what is queued as far as the socket takes it now and leaves the rest to the writer.
+// False when the peer has gone. Called with the output lock held and nothing being written, so
+// nothing else writes to the socket meanwhile.
+bool LinkConnection::writeQueuedWithoutWaiting()
+{
+    const auto sent = sendWithoutWaiting (*socket, pendingOutput.data(), pendingOutput.size());
+
+    if (sent < 0)
+    {
+        pendingOutput.clear();
+        return false;
+    }
+
+    pendingOutput.erase (pendingOutput.begin(), pendingOutput.begin() + sent);
+
+    if (! pendingOutput.empty())
+        writer->notify();
+
+    return true;
 }
 
 void LinkConnection::drop()
@@ -307,15 +396,10 @@ void LinkConnection::readUntilClosed (const std::shared_ptr<Delivery>& ownDelive
         if (received <= 0 || thread.threadShouldExit())
             break;
 
-        const bool intact =
-            frames.append (buffer,
-                           (size_t) received,
-                           [&] (juce::MemoryBlock&& message)
-                           {
-                               Delivery::post (ownDelivery,
-                                               [message = std::move (message)] (LinkConnection& connection)
-                                               { connection.messageReceived (message); });
-                           });
+        const bool intact = frames.append (buffer,
+                                           (size_t) received,
+                                           [&] (juce::MemoryBlock&& message)
+                                           { Delivery::postMessage (ownDelivery, std::move (message)); });
 
         if (! intact)
             break;

@@ -15,8 +15,9 @@
 // for a writer thread of the connection's own, so no sender ever waits for the peer, and the queue
 // is bounded, so no peer can make it grow without end. Callbacks reach the message thread in the
 // order of arrival: connectionMade first, then every message, then, if the peer closes, breaks
-// the frame protocol or cannot keep up, connectionLost. A connection ends without delivering
-// anything of a frame that was cut short or broken.
+// the frame protocol or cannot keep up, connectionLost. Messages that arrive while the message
+// thread is busy wait for it together and are delivered one after another in one go. A
+// connection ends without delivering anything of a frame that was cut short or broken.
 class LinkConnection
 {
 public:
@@ -50,6 +51,13 @@ public:
     // which case the connection is dropped.
     bool sendMessage (const juce::MemoryBlock& message);
 
+    // While output is held, messages sent are queued (within the same bound) without being
+    // written; releasing writes what was queued in one go. A sender with many messages for one
+    // peer at once holds the output around them, so they cost one write instead of one each.
+    // The bytes the peer receives are the same either way. Message thread only.
+    void holdOutput();
+    void releaseOutput();
+
     virtual void connectionMade() = 0;
     virtual void connectionLost() = 0;
     virtual void messageReceived (const juce::MemoryBlock& message) = 0;
@@ -62,6 +70,7 @@ private:
     void readUntilClosed (const std::shared_ptr<Delivery>& delivery, juce::Thread& thread);
     void writeUntilDone (juce::Thread& thread);
     void drop();
+    bool writeQueuedWithoutWaiting();
 
     // The socket exists from the start of a connection until disconnect has stopped both threads;
     // the lock keeps drop (on any thread) and disconnect apart.
@@ -73,6 +82,7 @@ private:
     juce::CriticalSection outputLock;
     std::vector<char> pendingOutput;
     size_t bytesBeingWritten = 0;
+    bool outputHeld = false;
 
     std::unique_ptr<ReaderThread> reader;
     std::unique_ptr<WriterThread> writer;
