@@ -71,6 +71,15 @@ const RealInputCase realInputCases[] = {
       { { Act::moveTo, 200, 100 }, { Act::leftDown }, { Act::moveTo, 100, 50 }, { Act::leftUp } },
       "begin azimuth, begin elevation, elevation 45, azimuth 90, end azimuth, end elevation" },
 };
+
+// Lets the clicks of a double-click be far apart, for as long as it lives.
+struct SlowDoubleClicks
+{
+    SlowDoubleClicks() { juce::MouseEvent::setDoubleClickTimeout (20000); }
+    ~SlowDoubleClicks() { juce::MouseEvent::setDoubleClickTimeout (usual); }
+
+    const int usual = juce::MouseEvent::getDoubleClickTimeout();
+};
 } // namespace
 
 TEST (MapRealInput, PointerAndKeysThroughTheXServer)
@@ -87,6 +96,10 @@ TEST (MapRealInput, PointerAndKeysThroughTheXServer)
     ASSERT_TRUE (pointer.waitUntilViewable (window.editor->overlayWindow));
 
     ParameterRecorder recorder (window.processor);
+
+    // The second click of a double-click waits until the first has reached the map, which on a
+    // loaded machine can take longer than a user's pause; the two presses still make one double-click.
+    const SlowDoubleClicks slowDoubleClicks;
 
     for (const auto& realCase : realInputCases)
     {
@@ -118,6 +131,13 @@ TEST (MapRealInput, PointerAndKeysThroughTheXServer)
                 case Act::controlUp:
                     pointer.holdControl (false);
                     break;
+            }
+
+            // A release follows its press at once, as in a quick click: JUCE counts a press held
+            // longer than 300 ms as a long press, never as part of a double-click.
+            if (step.act == Act::moveTo || step.act == Act::leftUp)
+            {
+                ASSERT_TRUE (pointer.waitUntilHeard (map)) << "the map never heard the pointer's last event";
             }
         }
 

@@ -54,20 +54,35 @@ void RealPointer::moveTo (juce::Component& component, juce::Point<int> local)
     XTranslateCoordinates (x, window, DefaultRootWindow (x), 0, 0, &windowX, &windowY, &child);
 
     const auto inWindow = peer->globalToLocal (component.localPointToGlobal (local.toFloat())).roundToInt();
-    XTestFakeMotionEvent (x, DefaultScreen (x), windowX + inWindow.x, windowY + inWindow.y, CurrentTime);
+    const auto screen = DefaultScreen (x);
+    const auto rootX = windowX + inWindow.x, rootY = windowY + inWindow.y;
+    XTestFakeMotionEvent (x, screen, rootX, rootY, CurrentTime);
     flush();
+    // The server keeps the pointer on the screen.
+    lastPosition = { (float) juce::jlimit (0, DisplayWidth (x, screen) - 1, rootX),
+                     (float) juce::jlimit (0, DisplayHeight (x, screen) - 1, rootY) };
+}
+
+static int modifierFlagOf (unsigned int button)
+{
+    return button == 1   ? juce::ModifierKeys::leftButtonModifier
+           : button == 2 ? juce::ModifierKeys::middleButtonModifier
+                         : juce::ModifierKeys::rightButtonModifier;
 }
 
 void RealPointer::press (unsigned int button)
 {
     XTestFakeButtonEvent (asDisplay (display), button, True, CurrentTime);
     flush();
+    ++pressesSent;
+    buttonsHeld = buttonsHeld.withFlags (modifierFlagOf (button));
 }
 
 void RealPointer::release (unsigned int button)
 {
     XTestFakeButtonEvent (asDisplay (display), button, False, CurrentTime);
     flush();
+    buttonsHeld = buttonsHeld.withoutFlags (modifierFlagOf (button));
 }
 
 void RealPointer::holdControl (bool down) { holdKey (XK_Control_L, down); }
@@ -79,6 +94,18 @@ void RealPointer::holdKey (unsigned long keySym, bool down)
     auto* x = asDisplay (display);
     XTestFakeKeyEvent (x, XKeysymToKeycode (x, (KeySym) keySym), down ? True : False, CurrentTime);
     flush();
+}
+
+bool RealPointer::waitUntilHeard (juce::Component& component)
+{
+    return waitFor (component,
+                    [this]
+                    {
+                        auto& desktop = juce::Desktop::getInstance();
+                        return desktop.getMouseButtonClickCounter() - pressesBefore == pressesSent
+                               && juce::ModifierKeys::currentModifiers.withOnlyMouseButtons() == buttonsHeld
+                               && desktop.getMainMouseSource().getRawScreenPosition() == lastPosition;
+                    });
 }
 
 bool RealPointer::waitFor (juce::Component& component, const std::function<bool()>& condition)

@@ -27,6 +27,13 @@ public:
     void holdControl (bool down);
     void holdShift (bool down);
 
+    // Runs the message loop until JUCE has handled every pointer event sent so far: it has seen
+    // each press, holds the buttons still held and has its pointer where the last move put it
+    // (false after ten seconds). The window manager holds the pointer's events back while it gives
+    // the focus to a window pressed on, and a second press sent meanwhile has been seen to get
+    // lost: a second click waits until the first has arrived.
+    bool waitUntilHeard (juce::Component& component);
+
     // Runs the message loop until the condition holds (false after ten seconds). JUCE reads
     // X events when its connection's socket has news, so an event that one of its own Xlib
     // calls has already taken off the socket waits for the next one; a user's input always
@@ -43,4 +50,9 @@ private:
 
     void* display = nullptr;
     bool hasXTest = false;
+    // What the events sent so far leave JUCE with.
+    const int pressesBefore = juce::Desktop::getInstance().getMouseButtonClickCounter();
+    int pressesSent = 0;
+    juce::ModifierKeys buttonsHeld;
+    juce::Point<float> lastPosition;
 };
