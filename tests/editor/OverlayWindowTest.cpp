@@ -37,11 +37,16 @@ protected:
 
     OverlayPanner& overlay() { return window.editor->overlayWindow; }
 
+    // Each click waits until JUCE has heard the pointer before it presses, and until it has heard
+    // the click before the test goes on: the window manager holds events back while it moves the
+    // focus, and a press sent meanwhile can get lost.
     void click (juce::Component& component)
     {
         pointer.moveTo (component, component.getLocalBounds().getCentre());
+        EXPECT_TRUE (pointer.waitUntilHeard (component)) << "the pointer never reached the button";
         pointer.press (1);
         pointer.release (1);
+        EXPECT_TRUE (pointer.waitUntilHeard (component)) << "the click never reached the button";
     }
 
     // The "Overlay" messages the watcher has received, split into fields, up to a change of this
