@@ -26,7 +26,7 @@ void InterPluginClientConnection::connectionLost()
     }
 
     hubId.clear();
-    manager.connect();
+    manager.electNewHub();
 }
 
 void InterPluginClientConnection::messageReceived (const juce::MemoryBlock& message)

@@ -26,6 +26,24 @@ bool InterPluginManager::connect()
     return isServer;
 }
 
+void InterPluginManager::electNewHub (int attemptsLeft)
+{
+    if (shuttingDown || isServer || client.isConnected())
+        return;
+
+    connect();
+
+    if (isServer || client.isConnected() || attemptsLeft <= 1)
+        return;
+
+    juce::Timer::callAfterDelay (reelectionRetryMilliseconds,
+                                 [manager = juce::WeakReference<InterPluginManager> (this), attemptsLeft]
+                                 {
+                                     if (manager != nullptr)
+                                         manager->electNewHub (attemptsLeft - 1);
+                                 });
+}
+
 void InterPluginManager::shutdown()
 {
     shuttingDown = true;

@@ -26,6 +26,15 @@ public:
     // Tries to become the hub, then connects the client unless it is connected already.
     bool connect();
 
+    // The re-election after the hub was lost: connect, and while that leaves this instance
+    // unlinked, try again a few times. A hub whose host crashed or was killed does not close its
+    // listening socket before its connections, as a hub that shuts down does; members that see
+    // their connection drop meanwhile find the port still held, and then their connection
+    // refused. Message thread only.
+    void electNewHub (int attemptsLeft = reelectionAttempts);
+    static constexpr int reelectionAttempts = 40;
+    static constexpr int reelectionRetryMilliseconds = 50;
+
     // Takes the link down for good: no callback reaches the processor afterwards.
     void shutdown();
 
@@ -66,5 +75,6 @@ private:
     InterPluginConnectionServer server;
     std::atomic<bool> shuttingDown { false };
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (InterPluginManager)
     JUCE_DECLARE_NON_COPYABLE (InterPluginManager)
 };
