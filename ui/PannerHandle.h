@@ -50,7 +50,6 @@ public:
 
     float getCurrentAzimuth() const noexcept { return currentAzimuth; }
     float getCurrentElevation() const noexcept { return currentElevation; }
-    float getCurrentWidth() const noexcept { return currentWidth; }
     int getDraggedSourceIndex() const noexcept { return draggedSourceIndex; }
 
     // The view sets the mode of its handle together with its own.
