@@ -4,10 +4,11 @@
 #include "engine/CachedFirstOrderEncoder.h"
 #include "engine/DeferredParameterChanges.h"
 #include "engine/MessageThreadAccess.h"
-#include "engine/OverlayState.h"
 #include "engine/SourceIdIndex.h"
-#include "engine/SourceProperties.h"
 #include "link/InterPluginManager.h"
+#include "link/LinkedProcessor.h"
+#include "link/OverlayState.h"
+#include "link/SourceProperties.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,7 +25,8 @@ class SorvelAudioProcessor :
     private MessageThreadAccessUntilDestroyed,
     public juce::AudioProcessor,
     private AmbisonicsBase,
-    public juce::AudioProcessorValueTreeState::Listener
+    public juce::AudioProcessorValueTreeState::Listener,
+    private LinkedProcessor
 {
 public:
     SorvelAudioProcessor();
@@ -61,16 +63,16 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     // The source list, kept by the link.
-    void addSource (const juce::String& id);
-    void removeSource (const juce::String& id);
-    void updateSource (const SourceProperties& source);
+    void addSource (const juce::String& id) override;
+    void removeSource (const juce::String& id) override;
+    void updateSource (const SourceProperties& source) override;
 
     // Copies a record's values into the first list entry with its id; false when none has it.
-    bool updateListEntry (const SourceProperties& source);
+    bool updateListEntry (const SourceProperties& source) override;
 
-    void setOverlayOpen (bool open, bool notify);
-    void setOverlaySize (int width, int height, bool notify);
-    void setOverlayPosition (juce::Point<int> screenPosition, bool notify);
+    void setOverlayOpen (bool open, bool notify) override;
+    void setOverlaySize (int width, int height, bool notify) override;
+    void setOverlayPosition (juce::Point<int> screenPosition, bool notify) override;
     void requestOverlayIfFree();
 
     bool hasCustomMarkerColour() const;
@@ -132,6 +134,20 @@ private:
     SourceIdIndex sourceIndex;
 
     DeferredParameterChanges deferredParameterChanges;
+
+    // What the link reads of this instance, besides the public source-list and overlay operations.
+    const juce::OwnedArray<SourceProperties>& getSourceList() const noexcept override { return sourceList; }
+
+    const SourceProperties& getOwnSource() const noexcept override { return ownSource; }
+
+    OverlayState& getSharedOverlay() noexcept override { return overlayState; }
+
+    ParameterAngles getParameterAngles() const noexcept override
+    {
+        return { rawAzimuth->load(), rawElevation->load(), rawWidth->load() };
+    }
+
+    bool areLinkMessagesSuppressed() const noexcept override { return suppressLinkMessages.load(); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvelAudioProcessor)
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SourceProperties.h"
+#include "link/SourceProperties.h"
 
 #include <unordered_map>
 

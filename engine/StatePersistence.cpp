@@ -4,6 +4,7 @@
 #include "engine/MessageThreadAccess.h"
 #include "engine/SorvelAudioProcessor.h"
 #include "engine/StateProperties.h"
+#include "link/PixelTruncation.h"
 
 #include <algorithm>
 #include <cmath>

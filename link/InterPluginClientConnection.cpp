@@ -1,6 +1,5 @@
 #include "link/InterPluginClientConnection.h"
 
-#include "engine/SorvelAudioProcessor.h"
 #include "link/InterPluginManager.h"
 #include "link/LinkMessages.h"
 
@@ -21,7 +20,7 @@ void InterPluginClientConnection::connectionLost()
         manager.processor.removeSource (hubId);
 
         // Nobody could release an overlay that the lost hub owned; the new hub starts it free.
-        if (manager.processor.overlayState.ownerId.toString() == hubId)
+        if (manager.processor.getSharedOverlay().ownerId.toString() == hubId)
             manager.setOverlayOwner (LinkMessages::noOwner);
     }
 

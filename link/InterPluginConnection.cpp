@@ -1,6 +1,5 @@
 #include "link/InterPluginConnection.h"
 
-#include "engine/SorvelAudioProcessor.h"
 #include "link/InterPluginManager.h"
 #include "link/LinkMessages.h"
 
@@ -39,7 +38,7 @@ void InterPluginConnection::messageReceived (const juce::MemoryBlock& message)
 
     const MessageTokens tokens (message);
     const auto sender = tokens[1];
-    const auto owner = manager.processor.overlayState.ownerId.toString();
+    const auto owner = manager.processor.getSharedOverlay().ownerId.toString();
 
     if (tokens.is (0, newConnection))
     {

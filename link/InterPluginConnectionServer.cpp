@@ -1,6 +1,5 @@
 #include "link/InterPluginConnectionServer.h"
 
-#include "engine/SorvelAudioProcessor.h"
 #include "link/InterPluginManager.h"
 #include "link/LinkMessages.h"
 
@@ -26,7 +25,7 @@ LinkConnection* InterPluginConnectionServer::createConnectionObject()
 
 void InterPluginConnectionServer::broadcastMessage (const juce::MemoryBlock& message)
 {
-    if (manager.processor.suppressLinkMessages)
+    if (manager.processor.areLinkMessagesSuppressed())
         return;
 
     const juce::ScopedLock lock (connectionsLock);

@@ -1,18 +1,22 @@
 #pragma once
 
-#include "engine/SourceProperties.h"
 #include "link/InterPluginClientConnection.h"
 #include "link/InterPluginConnectionServer.h"
 #include "link/LinkMessages.h"
+#include "link/LinkedProcessor.h"
+#include "link/SourceProperties.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
 
-class SorvelAudioProcessor;
-
 // This instance's part in the loopback link: elects the hub on 127.0.0.1:2037, keeps the
 // client connection to it, and builds and sends every link message.
+//
+// Files: InterPluginManager.cpp (its life, the hub election and connecting), LinkSenders.cpp
+// (the senders and the route every message leaves by), ReceivedSourceProperties.cpp (the record
+// a received "SourceProperties" describes) and ReceivedOverlay.cpp (what received messages write
+// into the shared overlay).
 class InterPluginManager
 {
 public:
@@ -20,7 +24,7 @@ public:
     static constexpr const char* address = "127.0.0.1";
     static constexpr int connectTimeoutMilliseconds = 500;
 
-    explicit InterPluginManager (SorvelAudioProcessor& processorToUse);
+    explicit InterPluginManager (LinkedProcessor& processorToUse);
     ~InterPluginManager();
 
     // Tries to become the hub, then connects the client unless it is connected already.
@@ -53,6 +57,8 @@ public:
     void sendAllSourceProperties();
     void sendAnnouncement();
 
+    // What the connections' handlers read and write, on the message thread.
+
     // The record a received "SourceProperties" describes.
     SourceProperties readSourceProperties (const LinkMessages::MessageTokens& tokens) const;
 
@@ -63,7 +69,7 @@ public:
     void freeOverlayOfDepartedInstance (const juce::String& id);
     void applyOverlayState (bool open, juce::Point<int> screenPosition, float width, float height);
 
-    SorvelAudioProcessor& processor;
+    LinkedProcessor& processor;
     InterPluginConnectionServer& getServer() noexcept { return server; }
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/OverlayState.h"
-#include "engine/SourceProperties.h"
+#include "link/OverlayState.h"
+#include "link/SourceProperties.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -8,4 +8,7 @@ target_sources(Halvane
         link/LinkConnection.cpp
         link/LinkConnectionServer.cpp
         link/LinkFrames.cpp
-        link/LinkMessages.cpp)
+        link/LinkMessages.cpp
+        link/LinkSenders.cpp
+        link/ReceivedOverlay.cpp
+        link/ReceivedSourceProperties.cpp)

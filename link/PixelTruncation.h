@@ -1,20 +1,7 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
-
 #include <cmath>
 #include <limits>
-
-// The one overlay that all linked instances share. Copies share their value sources.
-struct OverlayState
-{
-    juce::Value open;    // bool
-    juce::Value screenX; // int, screen pixels
-    juce::Value screenY; // int, screen pixels
-    juce::Value width;   // int, pixels
-    juce::Value height;  // int, pixels
-    juce::Value ownerId; // the owning instance's id, or "none"
-};
 
 // Window sizes arrive as floating-point text from peers and saved state; they become whole
 // pixels by truncation toward zero. Values no int can hold are limited to the int range
