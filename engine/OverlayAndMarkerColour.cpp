@@ -6,6 +6,8 @@
 
 void SorvelAudioProcessor::setOverlayOpen (bool open, bool notify)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     overlayState.open = open;
     parameters.state.setProperty (StateProperties::overlayOpen, open, nullptr);
 
@@ -15,6 +17,8 @@ void SorvelAudioProcessor::setOverlayOpen (bool open, bool notify)
 
 void SorvelAudioProcessor::setOverlaySize (int width, int height, bool notify)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     overlayState.width = width;
     overlayState.height = height;
     parameters.state.setProperty (StateProperties::overlayWidth, width, nullptr);
@@ -26,6 +30,8 @@ void SorvelAudioProcessor::setOverlaySize (int width, int height, bool notify)
 
 void SorvelAudioProcessor::setOverlayPosition (juce::Point<int> screenPosition, bool notify)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     overlayState.screenX = screenPosition.x;
     overlayState.screenY = screenPosition.y;
     parameters.state.setProperty (StateProperties::overlayScreenPosX, screenPosition.x, nullptr);
@@ -37,6 +43,8 @@ void SorvelAudioProcessor::setOverlayPosition (juce::Point<int> screenPosition, 
 
 void SorvelAudioProcessor::requestOverlayIfFree()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (overlayState.ownerId.toString() == LinkMessages::noOwner)
         connectionManager.requestOverlayOwnership();
 }
@@ -58,6 +66,8 @@ juce::Colour SorvelAudioProcessor::getMarkerColour() const
 
 void SorvelAudioProcessor::setMarkerColour (juce::Colour colour)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     const auto text = juce::String::toHexString (colour.getARGB());
     parameters.state.setProperty (StateProperties::hasCustomColour, true, nullptr);
     parameters.state.setProperty (StateProperties::customOverlayColour, text, nullptr);
@@ -68,6 +78,8 @@ void SorvelAudioProcessor::setMarkerColour (juce::Colour colour)
 
 void SorvelAudioProcessor::resetMarkerColour()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     parameters.state.setProperty (StateProperties::hasCustomColour, false, nullptr);
     ownSource.colour = juce::String::toHexString (trackColour);
     updateSource (ownSource);

@@ -118,10 +118,15 @@ private:
     std::atomic<float>* rawWidth = nullptr;
 
 public:
+    // Shared by the editor, the link and the host's calls. Message thread only, or a thread that
+    // holds the message manager's lock, suppressLinkMessages excepted: juce::Value, the list and
+    // the link's senders are not safe to use from two threads at once. Debug builds check it in
+    // the operations that write them and in the link's accessors.
     InterPluginManager connectionManager;
     OverlayState overlayState;
 
     // Set by the editor while it builds itself; the senders hold their messages back meanwhile.
+    // Read on any thread.
     std::atomic<bool> suppressLinkMessages { false };
 
     SourceProperties ownSource;
@@ -136,11 +141,23 @@ private:
     DeferredParameterChanges deferredParameterChanges;
 
     // What the link reads of this instance, besides the public source-list and overlay operations.
-    const juce::OwnedArray<SourceProperties>& getSourceList() const noexcept override { return sourceList; }
+    const juce::OwnedArray<SourceProperties>& getSourceList() const noexcept override
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+        return sourceList;
+    }
 
-    const SourceProperties& getOwnSource() const noexcept override { return ownSource; }
+    const SourceProperties& getOwnSource() const noexcept override
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+        return ownSource;
+    }
 
-    OverlayState& getSharedOverlay() noexcept override { return overlayState; }
+    OverlayState& getSharedOverlay() noexcept override
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+        return overlayState;
+    }
 
     ParameterAngles getParameterAngles() const noexcept override
     {

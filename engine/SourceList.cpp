@@ -7,6 +7,8 @@
 
 void SorvelAudioProcessor::addSource (const juce::String& id)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (sourceIndex.find (id) != nullptr)
         return;
 
@@ -18,6 +20,8 @@ void SorvelAudioProcessor::addSource (const juce::String& id)
 
 void SorvelAudioProcessor::removeSource (const juce::String& id)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     auto* entry = sourceIndex.find (id);
 
     if (entry == nullptr)
@@ -30,6 +34,8 @@ void SorvelAudioProcessor::removeSource (const juce::String& id)
 
 bool SorvelAudioProcessor::updateListEntry (const SourceProperties& source)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     // List ids are text and unique, so the entry whose id equals the record's is the only match,
     // also for a record that shares its id with the entry.
     auto* entry = sourceIndex.find (source.id.toString());
@@ -60,6 +66,8 @@ void SorvelAudioProcessor::catchUpOwnSourceWithParameters()
 
 void SorvelAudioProcessor::updateSource (const SourceProperties& source)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     // A parameter moved off the message thread reaches ownSource only on the next tick of the
     // deferred changes. Handed ownSource itself (a track or colour change), this sets the
     // parameters from it, so it must hold what the parameters hold now: otherwise older angles

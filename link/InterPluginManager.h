@@ -47,6 +47,10 @@ public:
     bool isShuttingDown() const noexcept { return shuttingDown.load(); }
     bool isClientConnected() const { return client.isConnected(); }
 
+    // The senders. Message thread only, or a thread that holds the message manager's lock: they
+    // read the processor's shared values and write to the connections without a lock of their
+    // own. Debug builds check it. A parameter moved on the audio thread reaches them through the
+    // processor's deferred publication.
     void sendSourceProperties (const SourceProperties& source);
     void sendRemoveInstance();
     void releaseOverlayOwnership();

@@ -14,16 +14,25 @@ void InterPluginManager::send (const juce::MemoryBlock& message)
 
 void InterPluginManager::sendSourceProperties (const SourceProperties& source)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (processor.areLinkMessagesSuppressed())
         return;
 
     send (LinkMessages::makeSourceProperties (instanceId, source));
 }
 
-void InterPluginManager::sendRemoveInstance() { send (LinkMessages::makeRemoveInstance (instanceId)); }
+void InterPluginManager::sendRemoveInstance()
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
+    send (LinkMessages::makeRemoveInstance (instanceId));
+}
 
 void InterPluginManager::releaseOverlayOwnership()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (processor.getSharedOverlay().ownerId.toString() != instanceId)
         return;
 
@@ -32,6 +41,8 @@ void InterPluginManager::releaseOverlayOwnership()
 
 void InterPluginManager::requestOverlayOwnership()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (processor.areLinkMessagesSuppressed() || ! client.isConnected())
         return;
 
@@ -40,6 +51,8 @@ void InterPluginManager::requestOverlayOwnership()
 
 void InterPluginManager::sendOverlayState()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (processor.areLinkMessagesSuppressed())
         return;
 
@@ -48,6 +61,8 @@ void InterPluginManager::sendOverlayState()
 
 void InterPluginManager::sendOverlayOwner()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (processor.areLinkMessagesSuppressed() || ! client.isConnected())
         return;
 
@@ -56,6 +71,8 @@ void InterPluginManager::sendOverlayOwner()
 
 void InterPluginManager::sendAllNewConnections()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (processor.areLinkMessagesSuppressed())
         return;
 
@@ -65,6 +82,8 @@ void InterPluginManager::sendAllNewConnections()
 
 void InterPluginManager::sendAllSourceProperties()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     for (auto* entry : processor.getSourceList())
     {
         if (entry->id.toString() != instanceId)
@@ -76,6 +95,8 @@ void InterPluginManager::sendAllSourceProperties()
 
 void InterPluginManager::sendAnnouncement()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (client.isConnected())
         client.sendMessage (LinkMessages::makeNewConnection (instanceId));
 }

@@ -11,7 +11,7 @@
 //
 // Threads: message thread only, or a thread that holds the message manager's lock, like the
 // link's callbacks and senders that call it. The values behind it are not safe to use from two
-// threads at once.
+// threads at once; debug builds check every call that reaches them.
 class LinkedProcessor
 {
 public:

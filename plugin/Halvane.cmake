@@ -42,7 +42,11 @@ target_compile_definitions(Halvane
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_MODAL_LOOPS_PERMITTED=1
         # The overlay window is see-through on X11 only through XRender under a compositor.
-        JUCE_USE_XRENDER=1)
+        JUCE_USE_XRENDER=1
+        # Debug builds hand failed assertions to juce::Logger, which prints them as before unless
+        # a program installs a logger: the test programs do, to fail the test during which one
+        # fires (tests/support/AssertionsFailTests.cpp).
+        $<$<CONFIG:Debug>:JUCE_LOG_ASSERTIONS=1>)
 
 target_include_directories(Halvane PUBLIC "${CMAKE_SOURCE_DIR}")
 
