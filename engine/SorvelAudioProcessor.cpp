@@ -223,4 +223,9 @@ bool SorvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     return inputSupported && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::ambisonic (1);
 }
 
+float SorvelAudioProcessor::getParameterValue (const char* parameterId) const
+{
+    return parameters.getRawParameterValue (parameterId)->load();
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new SorvelAudioProcessor(); }

@@ -1,7 +1,6 @@
-// The processor's own source, the list of every linked instance's source, and the host
-// callbacks that feed them.
+// The list of every linked instance's source, as the link keeps it, and the parameters an
+// entry that names this instance sets.
 
-#include "engine/MessageThreadAccess.h"
 #include "engine/ParameterIds.h"
 #include "engine/SorvelAudioProcessor.h"
 
@@ -45,19 +44,6 @@ bool SorvelAudioProcessor::updateListEntry (const SourceProperties& source)
     return true;
 }
 
-void SorvelAudioProcessor::catchUpOwnSourceWithParameters()
-{
-    juce::Value* fields[] = { &ownSource.azimuth, &ownSource.elevation, &ownSource.width };
-
-    for (size_t i = 0; i < std::size (fields); ++i)
-    {
-        const auto degrees = (double) getParameterValue (ParameterIds::all[i]);
-
-        if ((double) fields[i]->getValue() != degrees)
-            *fields[i] = degrees;
-    }
-}
-
 void SorvelAudioProcessor::updateSource (const SourceProperties& source)
 {
     // A parameter moved off the message thread reaches ownSource only on the next tick of the
@@ -88,57 +74,4 @@ void SorvelAudioProcessor::updateSource (const SourceProperties& source)
         parameter->setValueNotifyingHost (target);
         parameter->endChangeGesture();
     }
-}
-
-void SorvelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    juce::Value* fields[] = { &ownSource.azimuth, &ownSource.elevation, &ownSource.width };
-
-    for (int i = 0; i < (int) std::size (fields); ++i)
-    {
-        if (parameterID != ParameterIds::all[i])
-            continue;
-
-        // The audio thread (automation) may not touch values or sockets: it only flags the
-        // change, and the message thread publishes the latest value on its next tick.
-        if (! juce::MessageManager::existsAndIsLockedByCurrentThread())
-        {
-            deferredParameterChanges.markChanged (i);
-            return;
-        }
-
-        *fields[i] = (double) newValue;
-        connectionManager.sendSourceProperties (ownSource);
-        return;
-    }
-}
-
-void SorvelAudioProcessor::publishDeferredParameterChanges (uint32_t changedParameterMask)
-{
-    juce::Value* fields[] = { &ownSource.azimuth, &ownSource.elevation, &ownSource.width };
-
-    for (int i = 0; i < (int) std::size (fields); ++i)
-        if ((changedParameterMask & (uint32_t (1) << i)) != 0)
-            *fields[i] = (double) getParameterValue (ParameterIds::all[i]);
-
-    connectionManager.sendSourceProperties (ownSource);
-}
-
-void SorvelAudioProcessor::updateTrackProperties (const TrackProperties& properties)
-{
-    const ScopedMessageThreadAccess messageThreadAccess;
-
-    ownSource.trackName = properties.name;
-    trackColour = properties.colour.getARGB();
-
-    if (! hasCustomMarkerColour())
-        ownSource.colour = juce::String::toHexString (trackColour);
-
-    updateSource (ownSource);
-    connectionManager.sendSourceProperties (ownSource);
-}
-
-float SorvelAudioProcessor::getParameterValue (const char* parameterId) const
-{
-    return parameters.getRawParameterValue (parameterId)->load();
 }
