@@ -6,9 +6,7 @@
 
 void SorvelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    juce::Value* fields[] = { &ownSource.azimuth, &ownSource.elevation, &ownSource.width };
-
-    for (int i = 0; i < (int) std::size (fields); ++i)
+    for (size_t i = 0; i < std::size (ParameterIds::all); ++i)
     {
         if (parameterID != ParameterIds::all[i])
             continue;
@@ -17,11 +15,11 @@ void SorvelAudioProcessor::parameterChanged (const juce::String& parameterID, fl
         // change, and the message thread publishes the latest value on its next tick.
         if (! juce::MessageManager::existsAndIsLockedByCurrentThread())
         {
-            deferredParameterChanges.markChanged (i);
+            deferredParameterChanges.markChanged ((int) i);
             return;
         }
 
-        *fields[i] = (double) newValue;
+        ownSource.*parameterFields[i] = (double) newValue;
         connectionManager.sendSourceProperties (ownSource);
         return;
     }
@@ -29,24 +27,21 @@ void SorvelAudioProcessor::parameterChanged (const juce::String& parameterID, fl
 
 void SorvelAudioProcessor::publishDeferredParameterChanges (uint32_t changedParameterMask)
 {
-    juce::Value* fields[] = { &ownSource.azimuth, &ownSource.elevation, &ownSource.width };
-
-    for (int i = 0; i < (int) std::size (fields); ++i)
+    for (size_t i = 0; i < std::size (ParameterIds::all); ++i)
         if ((changedParameterMask & (uint32_t (1) << i)) != 0)
-            *fields[i] = (double) getParameterValue (ParameterIds::all[i]);
+            ownSource.*parameterFields[i] = (double) currentParameterValue (i);
 
     connectionManager.sendSourceProperties (ownSource);
 }
 
 void SorvelAudioProcessor::catchUpOwnSourceWithParameters()
 {
-    juce::Value* fields[] = { &ownSource.azimuth, &ownSource.elevation, &ownSource.width };
-
-    for (size_t i = 0; i < std::size (fields); ++i)
+    for (size_t i = 0; i < std::size (ParameterIds::all); ++i)
     {
-        const auto degrees = (double) getParameterValue (ParameterIds::all[i]);
+        auto& field = ownSource.*parameterFields[i];
+        const auto degrees = (double) currentParameterValue (i);
 
-        if ((double) fields[i]->getValue() != degrees)
-            *fields[i] = degrees;
+        if ((double) field.getValue() != degrees)
+            field = degrees;
     }
 }

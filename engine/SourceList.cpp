@@ -56,18 +56,16 @@ void SorvelAudioProcessor::updateSource (const SourceProperties& source)
     if (! updateListEntry (source) || source.id.toString() != getInstanceId())
         return;
 
-    const juce::Value* values[] = { &source.azimuth, &source.elevation, &source.width };
-
-    for (size_t i = 0; i < std::size (values); ++i)
+    for (size_t i = 0; i < std::size (ParameterIds::all); ++i)
     {
         auto* parameter = parameters.getParameter (ParameterIds::all[i]);
-        const auto degrees = (float) (double) values[i]->getValue();
+        const auto degrees = (float) (double) (source.*parameterFields[i]).getValue();
         const auto target = parameter->convertTo0to1 (degrees);
 
         // A parameter that would keep its value gets no gesture: the host may hold a newer value
         // that has not reached the processor yet (a VST3 host passes it with the next block), and
         // an edit with the value the processor still has would undo it.
-        if (parameter->convertFrom0to1 (target) == getParameterValue (ParameterIds::all[i]))
+        if (parameter->convertFrom0to1 (target) == currentParameterValue (i))
             continue;
 
         parameter->beginChangeGesture();

@@ -90,16 +90,16 @@ void SorvelAudioProcessor::setStateInformation (const void* data, int sizeInByte
                                                    StateProperties::overlayWidth,
                                                    StateProperties::overlayHeight });
 
-    const int x = geometryStored ? (int) state.getProperty (StateProperties::overlayScreenPosX)
-                                 : (int) overlayState.screenX.getValue();
-    const int y = geometryStored ? (int) state.getProperty (StateProperties::overlayScreenPosY)
-                                 : (int) overlayState.screenY.getValue();
-    const auto w = (float) (double) (geometryStored ? state.getProperty (StateProperties::overlayWidth)
-                                                    : overlayState.width.getValue());
-    const auto h = (float) (double) (geometryStored ? state.getProperty (StateProperties::overlayHeight)
-                                                    : overlayState.height.getValue());
-    const bool open =
-        geometryStored ? (bool) state.getProperty (StateProperties::overlayOpen) : (bool) overlayState.open.getValue();
+    // All five values come from one source: the restored tree when the blob stored the geometry,
+    // otherwise the overlay as it stands. A property the tree lacks reads as 0, or false.
+    const auto overlayValue = [&] (const char* property, const juce::Value& current) -> juce::var
+    { return geometryStored ? state.getProperty (property) : current.getValue(); };
+
+    const int x = (int) overlayValue (StateProperties::overlayScreenPosX, overlayState.screenX);
+    const int y = (int) overlayValue (StateProperties::overlayScreenPosY, overlayState.screenY);
+    const auto w = (float) (double) overlayValue (StateProperties::overlayWidth, overlayState.width);
+    const auto h = (float) (double) overlayValue (StateProperties::overlayHeight, overlayState.height);
+    const bool open = (bool) overlayValue (StateProperties::overlayOpen, overlayState.open);
 
     setOverlayPosition ({ x, y }, false);
     setOverlaySize (truncateToPixels (w), truncateToPixels (h), false);
