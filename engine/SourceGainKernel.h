@@ -63,11 +63,12 @@ inline SourceGains rampedGains (const std::vector<float>& from, const std::vecto
     return result;
 }
 
-// What a source plays in each channel during a block. The rules reproduce the panner's
-// reference signal chain (clear, add each source with its gain or ramp, halve): a gain within
-// tolerance of 0 adds nothing, one within tolerance of 1 adds the source unscaled, and a ramp
-// whose ends are within tolerance of each other plays its start gain. Channel 0 is left out:
-// W's gain is always 1, and the kernels write W as the plain sum.
+// What a source plays in each channel during a block. The output is defined as that of a plain
+// chain of block operations (clear, add each source with its gain or ramp, halve) under these
+// rules, and the one-pass kernels give it to the bit: a gain within tolerance of 0 adds nothing,
+// one within tolerance of 1 adds the source unscaled, and a ramp whose ends are within tolerance
+// of each other plays its start gain. Channel 0 is left out: W's gain is always 1, and the
+// kernels write W as the plain sum.
 template <typename SampleType>
 struct ChannelPlans
 {
@@ -136,7 +137,7 @@ inline SampleType contribution (SampleType gain, SampleType sample, SampleBits<S
 }
 
 // One output sample of Y, Z or X from both sources. The sum starts from +0, as the cleared
-// channel does, which keeps the sign of zero exactly as the reference chain produces it.
+// channel does, which keeps the sign of zero exactly as adding into the cleared channel would.
 template <typename SampleType>
 inline SampleType encodeSample (SampleType fromLeft, SampleType fromRight) noexcept
 {
