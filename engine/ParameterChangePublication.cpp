@@ -4,6 +4,8 @@
 #include "engine/ParameterIds.h"
 #include "engine/SorvelAudioProcessor.h"
 
+#include <iterator>
+
 void SorvelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     for (size_t i = 0; i < std::size (ParameterIds::all); ++i)

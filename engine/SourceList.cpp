@@ -4,6 +4,8 @@
 #include "engine/ParameterIds.h"
 #include "engine/SorvelAudioProcessor.h"
 
+#include <iterator>
+
 void SorvelAudioProcessor::addSource (const juce::String& id)
 {
     if (sourceIndex.find (id) != nullptr)
