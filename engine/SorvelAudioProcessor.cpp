@@ -9,6 +9,8 @@
 #include "ui/SorvelAudioProcessorEditor.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 SorvelAudioProcessor::BusesProperties SorvelAudioProcessor::createBusesProperties()
 {
@@ -151,26 +153,26 @@ void SorvelAudioProcessor::encodeBlock (juce::AudioBuffer<SampleType>& buffer, j
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
     const int ins = std::min (getTotalNumInputChannels(), numChannels);
-    const int count = std::min ({ getTotalNumOutputChannels(), 4, numChannels });
+    const int count = std::min ({ getTotalNumOutputChannels(), numChannelsPerSource(), numChannels });
     const bool changed = parametersChanged (a, e, w);
 
-    SourceGains<SampleType> left, right;
+    SourceGains left, right;
 
     if (changed)
     {
-        // Every gain set holds four entries by now, so the copies are four floats each.
+        // Every gain set holds numChannelsPerSource() entries by now: the copies allocate nothing.
         encoder.calculateGains ((w * 0.5f) + a, e, newGains);
-        left = rampedGains<SampleType> (leftGains, newGains, numSamples);
+        left = rampedGains (leftGains, newGains, numSamples);
         std::copy (newGains.begin(), newGains.end(), leftGains.begin());
 
         encoder.calculateGains (a - (w * 0.5f), e, newGains);
-        right = rampedGains<SampleType> (rightGains, newGains, numSamples);
+        right = rampedGains (rightGains, newGains, numSamples);
         std::copy (newGains.begin(), newGains.end(), rightGains.begin());
     }
     else
     {
-        left = constantGains<SampleType> (leftGains);
-        right = constantGains<SampleType> (rightGains);
+        left = constantGains (leftGains);
+        right = constantGains (rightGains);
     }
 
     if (ins == 0)
@@ -221,6 +223,26 @@ bool SorvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     const auto input = layouts.getMainInputChannelSet();
     const bool inputSupported = input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo();
     return inputSupported && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::ambisonic (1);
+}
+
+float SorvelAudioProcessor::currentParameterValue (size_t parameterIndex) const noexcept
+{
+    static constexpr std::atomic<float>* SorvelAudioProcessor::*rawValues[] = { &SorvelAudioProcessor::rawAzimuth,
+                                                                                &SorvelAudioProcessor::rawElevation,
+                                                                                &SorvelAudioProcessor::rawWidth };
+    static_assert (std::size (rawValues) == std::size (ParameterIds::all));
+    static_assert (std::size (parameterFields) == std::size (ParameterIds::all));
+    return (this->*rawValues[parameterIndex])->load();
+}
+
+float SorvelAudioProcessor::getParameterValue (const char* parameterId) const
+{
+    for (size_t i = 0; i < std::size (ParameterIds::all); ++i)
+        if (std::strcmp (parameterId, ParameterIds::all[i]) == 0)
+            return currentParameterValue (i);
+
+    jassertfalse; // not one of the processor's parameters
+    return 0.0f;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new SorvelAudioProcessor(); }

@@ -81,7 +81,6 @@ public:
     void resetMarkerColour();
 
     juce::String getInstanceId() const { return connectionManager.getInstanceId(); }
-    OverlayState& getOverlayState() noexcept { return overlayState; }
 
     // The parameter's current value in degrees, as the audio path sees it.
     float getParameterValue (const char* parameterId) const;
@@ -96,6 +95,14 @@ private:
 
     // Brings ownSource's direction and width up to the parameters' current values.
     void catchUpOwnSourceWithParameters();
+
+    // The parameter's current value in degrees, by its place in ParameterIds::all.
+    float currentParameterValue (size_t parameterIndex) const noexcept;
+
+    // The field of a source record that each parameter steers, in the order of ParameterIds::all.
+    static constexpr juce::Value SourceProperties::*parameterFields[] = { &SourceProperties::azimuth,
+                                                                          &SourceProperties::elevation,
+                                                                          &SourceProperties::width };
 
     template <typename SampleType>
     void encodeBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi);

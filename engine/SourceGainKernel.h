@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AmbisonicsBase.h"
 #include "engine/GainTolerance.h"
 
 #include <algorithm>
@@ -29,67 +30,69 @@
 template <typename SampleType>
 using SampleBits = std::conditional_t<sizeof (SampleType) == 4, uint32_t, uint64_t>;
 
+// The channels one source feeds. The unrolled loops and the lane kernels below name them W, Y, Z
+// and X: they are written for a first-order source.
+inline constexpr size_t sourceChannels = (size_t) AmbisonicsBase::numChannelsPerSource();
+static_assert (sourceChannels == 4, "the kernels encode a first-order source");
+
 // One source's gains for a block as the encoder gave them: where each channel starts and,
 // for a ramp, where it ends after rampLength samples. Plain copies of the encoder's values,
 // so that handing them over costs no more than copying two vectors; the kernels work out in
 // the block's sample type what each channel plays.
-template <typename SampleType>
 struct SourceGains
 {
-    std::array<float, 4> from {};
-    std::array<float, 4> to {};
+    std::array<float, sourceChannels> from {};
+    std::array<float, sourceChannels> to {};
     int rampLength = 0;
 };
 
-template <typename SampleType>
-SourceGains<SampleType> constantGains (const std::vector<float>& gains) noexcept
+inline SourceGains constantGains (const std::vector<float>& gains) noexcept
 {
-    SourceGains<SampleType> result;
-    std::copy_n (gains.begin(), 4, result.from.begin());
+    SourceGains result;
+    std::copy_n (gains.begin(), sourceChannels, result.from.begin());
     result.to = result.from;
     return result;
 }
 
-template <typename SampleType>
-SourceGains<SampleType>
-    rampedGains (const std::vector<float>& from, const std::vector<float>& to, int numSamples) noexcept
+inline SourceGains rampedGains (const std::vector<float>& from, const std::vector<float>& to, int numSamples) noexcept
 {
-    SourceGains<SampleType> result;
-    std::copy_n (from.begin(), 4, result.from.begin());
-    std::copy_n (to.begin(), 4, result.to.begin());
+    SourceGains result;
+    std::copy_n (from.begin(), sourceChannels, result.from.begin());
+    std::copy_n (to.begin(), sourceChannels, result.to.begin());
     result.rampLength = numSamples;
     return result;
 }
 
-// What a source plays in each channel during a block. The rules reproduce the panner's
-// reference signal chain (clear, add each source with its gain or ramp, halve): a gain within
-// tolerance of 0 adds nothing, one within tolerance of 1 adds the source unscaled, and a ramp
-// whose ends are within tolerance of each other plays its start gain. Channel 0 is left out:
-// W's gain is always 1, and the kernels write W as the plain sum.
+// What a source plays in each channel during a block. The output is defined as that of a plain
+// chain of block operations (clear, add each source with its gain or ramp, halve) under these
+// rules, and the one-pass kernels give it to the bit: a gain within tolerance of 0 adds nothing,
+// one within tolerance of 1 adds the source unscaled, and a ramp whose ends are within tolerance
+// of each other plays its start gain. Channel 0 is left out: W's gain is always 1, and the
+// kernels write W as the plain sum.
 template <typename SampleType>
 struct ChannelPlans
 {
-    std::array<SampleType, 4> start {};
-    std::array<SampleType, 4> increment {};
+    std::array<SampleType, sourceChannels> start {};
+    std::array<SampleType, sourceChannels> increment {};
 
     // All bits set where the source feeds the channel, none where it adds nothing.
-    std::array<SampleBits<SampleType>, 4> feeds {};
+    std::array<SampleBits<SampleType>, sourceChannels> feeds {};
 
-    static ChannelPlans constant (const SourceGains<SampleType>& gains) noexcept
+    static ChannelPlans constant (const SourceGains& gains) noexcept
     {
         ChannelPlans plans;
 
-        for (size_t j = 1; j < 4; ++j)
+        for (size_t j = 1; j < sourceChannels; ++j)
             plans.setConstant (j, gains.from[j]);
 
         return plans;
     }
 
-    static ChannelPlans ramped (const SourceGains<SampleType>& gains) noexcept
+    static ChannelPlans ramped (const SourceGains& gains) noexcept
     {
         ChannelPlans plans;
 
-        for (size_t j = 1; j < 4; ++j)
+        for (size_t j = 1; j < sourceChannels; ++j)
         {
             const auto first = (SampleType) gains.from[j];
             const auto last = (SampleType) gains.to[j];
@@ -134,7 +137,7 @@ inline SampleType contribution (SampleType gain, SampleType sample, SampleBits<S
 }
 
 // One output sample of Y, Z or X from both sources. The sum starts from +0, as the cleared
-// channel does, which keeps the sign of zero exactly as the reference chain produces it.
+// channel does, which keeps the sign of zero exactly as adding into the cleared channel would.
 template <typename SampleType>
 inline SampleType encodeSample (SampleType fromLeft, SampleType fromRight) noexcept
 {
@@ -157,14 +160,14 @@ void encodeSourcesConstant (const SampleType* left,
                             SampleType* const* outputs,
                             int numOutputs,
                             int numSamples,
-                            const SourceGains<SampleType>& leftSource,
-                            const SourceGains<SampleType>& rightSource) noexcept
+                            const SourceGains& leftSource,
+                            const SourceGains& rightSource) noexcept
 {
     const auto leftGains = ChannelPlans<SampleType>::constant (leftSource);
     const auto rightGains = ChannelPlans<SampleType>::constant (rightSource);
     SampleType* const w = outputs[0];
 
-    if (numOutputs == 4)
+    if (numOutputs == (int) sourceChannels)
     {
         SampleType* const y = outputs[1];
         SampleType* const z = outputs[2];
@@ -214,7 +217,7 @@ void encodeSourcesRampedByChannel (const SampleType* left,
                                    const ChannelPlans<SampleType>& leftGains,
                                    const ChannelPlans<SampleType>& rightGains) noexcept
 {
-    std::array<SampleType, 4> gl = leftGains.start, gr = rightGains.start;
+    std::array<SampleType, sourceChannels> gl = leftGains.start, gr = rightGains.start;
 
     for (int k = 0; k < numSamples; ++k)
     {
@@ -281,14 +284,14 @@ public:
 
     LaneStep (const ChannelPlans<SampleType>& leftGains, const ChannelPlans<SampleType>& rightGains) noexcept
     {
-        for (size_t j = 1; j < 4; ++j)
+        for (size_t j = 1; j < sourceChannels; ++j)
         {
             leftFeeds[j] = feedMask (leftGains.feeds[j]);
             rightFeeds[j] = feedMask (rightGains.feeds[j]);
         }
     }
 
-    using Outputs = std::array<SampleType*, 4>;
+    using Outputs = std::array<SampleType*, sourceChannels>;
 
     static Outputs outputsOf (SampleType* const* outputs) noexcept
     {
@@ -299,19 +302,19 @@ public:
                 int k,
                 Register l,
                 Register r,
-                const Register (&leftChannels)[4],
-                const Register (&rightChannels)[4]) const noexcept
+                const Register (&leftChannels)[sourceChannels],
+                const Register (&rightChannels)[sourceChannels]) const noexcept
     {
         storeLanes (outputs[0] + k, encodeWLanes (l, r));
 
-        for (size_t j = 1; j < 4; ++j)
+        for (size_t j = 1; j < sourceChannels; ++j)
             storeLanes (outputs[j] + k,
                         encodeLanes (leftChannels[j], l, leftFeeds[j], rightChannels[j], r, rightFeeds[j]));
     }
 
 private:
-    Register leftFeeds[4] {};
-    Register rightFeeds[4] {};
+    Register leftFeeds[sourceChannels] {};
+    Register rightFeeds[sourceChannels] {};
 };
 
 // Four samples a step; a source's chain register holds (Y, Z, X, unused).
@@ -322,7 +325,7 @@ inline int encodeSourcesRampedInLanes (const float* left,
                                        ChannelPlans<float>& leftGains,
                                        ChannelPlans<float>& rightGains) noexcept
 {
-    const auto chain = [] (const std::array<float, 4>& channels)
+    const auto chain = [] (const std::array<float, sourceChannels>& channels)
     { return _mm_setr_ps (channels[1], channels[2], channels[3], 0.0f); };
 
     __m128 gl = chain (leftGains.start), gr = chain (rightGains.start);
@@ -331,7 +334,7 @@ inline int encodeSourcesRampedInLanes (const float* left,
     const auto out = LaneStep<float>::outputsOf (outputs);
 
     // Four samples' chain registers in, one register per channel out (the unused lanes dropped).
-    const auto byChannel = [] (__m128 s0, __m128 s1, __m128 s2, __m128 s3, __m128 (&channels)[4])
+    const auto byChannel = [] (__m128 s0, __m128 s1, __m128 s2, __m128 s3, __m128 (&channels)[sourceChannels])
     {
         const __m128 yz01 = _mm_unpacklo_ps (s0, s1), yz23 = _mm_unpacklo_ps (s2, s3);
         const __m128 x01 = _mm_unpackhi_ps (s0, s1), x23 = _mm_unpackhi_ps (s2, s3);
@@ -349,13 +352,13 @@ inline int encodeSourcesRampedInLanes (const float* left,
         gl = _mm_add_ps (l3, dl);
         gr = _mm_add_ps (r3, dr);
 
-        __m128 leftChannels[4], rightChannels[4];
+        __m128 leftChannels[sourceChannels], rightChannels[sourceChannels];
         byChannel (l0, l1, l2, l3, leftChannels);
         byChannel (r0, r1, r2, r3, rightChannels);
         step.write (out, k, _mm_loadu_ps (left + k), _mm_loadu_ps (right + k), leftChannels, rightChannels);
     }
 
-    const auto resume = [] (__m128 gains, std::array<float, 4>& start)
+    const auto resume = [] (__m128 gains, std::array<float, sourceChannels>& start)
     {
         alignas (16) float lanes[4];
         _mm_store_ps (lanes, gains);
@@ -395,14 +398,14 @@ inline int encodeSourcesRampedInLanes (const double* left,
         grYZ = _mm_add_pd (ryz1, drYZ);
         gX = _mm_add_pd (x1, dX);
 
-        const __m128d leftChannels[4] = { {},
-                                          _mm_unpacklo_pd (lyz0, lyz1),
-                                          _mm_unpackhi_pd (lyz0, lyz1),
-                                          _mm_unpacklo_pd (x0, x1) };
-        const __m128d rightChannels[4] = { {},
-                                           _mm_unpacklo_pd (ryz0, ryz1),
-                                           _mm_unpackhi_pd (ryz0, ryz1),
-                                           _mm_unpackhi_pd (x0, x1) };
+        const __m128d leftChannels[sourceChannels] = { {},
+                                                       _mm_unpacklo_pd (lyz0, lyz1),
+                                                       _mm_unpackhi_pd (lyz0, lyz1),
+                                                       _mm_unpacklo_pd (x0, x1) };
+        const __m128d rightChannels[sourceChannels] = { {},
+                                                        _mm_unpacklo_pd (ryz0, ryz1),
+                                                        _mm_unpackhi_pd (ryz0, ryz1),
+                                                        _mm_unpackhi_pd (x0, x1) };
         step.write (out, k, _mm_loadu_pd (left + k), _mm_loadu_pd (right + k), leftChannels, rightChannels);
     }
 
@@ -422,21 +425,27 @@ void encodeSourcesRamped (const SampleType* left,
                           SampleType* const* outputs,
                           int numOutputs,
                           int numSamples,
-                          const SourceGains<SampleType>& leftSource,
-                          const SourceGains<SampleType>& rightSource) noexcept
+                          const SourceGains& leftSource,
+                          const SourceGains& rightSource) noexcept
 {
     auto leftGains = ChannelPlans<SampleType>::ramped (leftSource);
     auto rightGains = ChannelPlans<SampleType>::ramped (rightSource);
 
 #if HALVANE_CHANNEL_LANES
-    if (numOutputs == 4)
+    if (numOutputs == (int) sourceChannels)
     {
         const int done = encodeSourcesRampedInLanes (left, right, outputs, numSamples, leftGains, rightGains);
 
         if (done < numSamples)
         {
             SampleType* const rest[] = { outputs[0] + done, outputs[1] + done, outputs[2] + done, outputs[3] + done };
-            encodeSourcesRampedByChannel (left + done, right + done, rest, 4, numSamples - done, leftGains, rightGains);
+            encodeSourcesRampedByChannel (left + done,
+                                          right + done,
+                                          rest,
+                                          (int) sourceChannels,
+                                          numSamples - done,
+                                          leftGains,
+                                          rightGains);
         }
 
         return;

@@ -1,9 +1,10 @@
-// The processor's own source, the list of every linked instance's source, and the host
-// callbacks that feed them.
+// The list of every linked instance's source, as the link keeps it, and the parameters an
+// entry that names this instance sets.
 
-#include "engine/MessageThreadAccess.h"
 #include "engine/ParameterIds.h"
 #include "engine/SorvelAudioProcessor.h"
+
+#include <iterator>
 
 void SorvelAudioProcessor::addSource (const juce::String& id)
 {
@@ -51,19 +52,6 @@ bool SorvelAudioProcessor::updateListEntry (const SourceProperties& source)
     return true;
 }
 
-void SorvelAudioProcessor::catchUpOwnSourceWithParameters()
-{
-    juce::Value* fields[] = { &ownSource.azimuth, &ownSource.elevation, &ownSource.width };
-
-    for (size_t i = 0; i < std::size (fields); ++i)
-    {
-        const auto degrees = (double) getParameterValue (ParameterIds::all[i]);
-
-        if ((double) fields[i]->getValue() != degrees)
-            *fields[i] = degrees;
-    }
-}
-
 void SorvelAudioProcessor::updateSource (const SourceProperties& source)
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
@@ -78,75 +66,20 @@ void SorvelAudioProcessor::updateSource (const SourceProperties& source)
     if (! updateListEntry (source) || source.id.toString() != getInstanceId())
         return;
 
-    const juce::Value* values[] = { &source.azimuth, &source.elevation, &source.width };
-
-    for (size_t i = 0; i < std::size (values); ++i)
+    for (size_t i = 0; i < std::size (ParameterIds::all); ++i)
     {
         auto* parameter = parameters.getParameter (ParameterIds::all[i]);
-        const auto degrees = (float) (double) values[i]->getValue();
+        const auto degrees = (float) (double) (source.*parameterFields[i]).getValue();
         const auto target = parameter->convertTo0to1 (degrees);
 
         // A parameter that would keep its value gets no gesture: the host may hold a newer value
         // that has not reached the processor yet (a VST3 host passes it with the next block), and
         // an edit with the value the processor still has would undo it.
-        if (parameter->convertFrom0to1 (target) == getParameterValue (ParameterIds::all[i]))
+        if (parameter->convertFrom0to1 (target) == currentParameterValue (i))
             continue;
 
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (target);
         parameter->endChangeGesture();
     }
-}
-
-void SorvelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    juce::Value* fields[] = { &ownSource.azimuth, &ownSource.elevation, &ownSource.width };
-
-    for (int i = 0; i < (int) std::size (fields); ++i)
-    {
-        if (parameterID != ParameterIds::all[i])
-            continue;
-
-        // The audio thread (automation) may not touch values or sockets: it only flags the
-        // change, and the message thread publishes the latest value on its next tick.
-        if (! juce::MessageManager::existsAndIsLockedByCurrentThread())
-        {
-            deferredParameterChanges.markChanged (i);
-            return;
-        }
-
-        *fields[i] = (double) newValue;
-        connectionManager.sendSourceProperties (ownSource);
-        return;
-    }
-}
-
-void SorvelAudioProcessor::publishDeferredParameterChanges (uint32_t changedParameterMask)
-{
-    juce::Value* fields[] = { &ownSource.azimuth, &ownSource.elevation, &ownSource.width };
-
-    for (int i = 0; i < (int) std::size (fields); ++i)
-        if ((changedParameterMask & (uint32_t (1) << i)) != 0)
-            *fields[i] = (double) getParameterValue (ParameterIds::all[i]);
-
-    connectionManager.sendSourceProperties (ownSource);
-}
-
-void SorvelAudioProcessor::updateTrackProperties (const TrackProperties& properties)
-{
-    const ScopedMessageThreadAccess messageThreadAccess;
-
-    ownSource.trackName = properties.name;
-    trackColour = properties.colour.getARGB();
-
-    if (! hasCustomMarkerColour())
-        ownSource.colour = juce::String::toHexString (trackColour);
-
-    updateSource (ownSource);
-    connectionManager.sendSourceProperties (ownSource);
-}
-
-float SorvelAudioProcessor::getParameterValue (const char* parameterId) const
-{
-    return parameters.getRawParameterValue (parameterId)->load();
 }

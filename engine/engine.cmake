@@ -2,7 +2,10 @@ target_sources(Halvane
     PRIVATE
         engine/CachedFirstOrderEncoder.cpp
         engine/FirstOrderEncoder.cpp
+        engine/GuardedXmlParser.cpp
+        engine/HostTrackProperties.cpp
         engine/OverlayAndMarkerColour.cpp
+        engine/ParameterChangePublication.cpp
         engine/SorvelAudioProcessor.cpp
         engine/SourceList.cpp
         engine/StatePersistence.cpp

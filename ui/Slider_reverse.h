@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The azimuth slider: +180 degrees (to the left, in the panner's convention) sits at the left
+// The azimuth slider: +180 degrees (positive azimuth turns to the left) sits at the left
 // end and -180 at the right, and typed values are wrapped onto the circle.
 class Slider_reverse : public juce::Slider
 {

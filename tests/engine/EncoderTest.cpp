@@ -28,8 +28,8 @@ struct EdgeCase
     float tolerance; // 0: exact
 };
 
-// W, Y, Z, X for the directions the panner's users care about; the tiny Y and X values come
-// from pi entering as 3.1415927.
+// W, Y, Z, X for the front, the sides, the back and the poles, and two directions between; the
+// tiny Y and X values come from pi entering as 3.1415927.
 const EdgeCase edgeCases[] = {
     { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f },
     { 90.0f, 0.0f, 1.0f, 1.0f, 0.0f, -4.371139e-8f, 1.0e-14f },

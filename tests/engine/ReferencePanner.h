@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-// An independent model of the panner's audio path, written the plain way: copy the input aside,
+// An independent model of the processor's audio path, written the plain way: copy the input aside,
 // clear the block, add each source with its gain or ramp, halve the sum. juce::AudioBuffer's
 // behaviour as JUCE 8 has it (the "clear" flag, the approximately-equal shortcuts) is modelled on
 // plain arrays, so the processor's one-pass kernel can be checked against it bit for bit.
