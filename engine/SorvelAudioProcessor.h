@@ -160,7 +160,7 @@ private:
         return ownSource;
     }
 
-    OverlayState& getSharedOverlay() noexcept override
+    OverlayState& getOverlayState() noexcept override
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
         return overlayState;

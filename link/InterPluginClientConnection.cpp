@@ -20,7 +20,7 @@ void InterPluginClientConnection::connectionLost()
         manager.processor.removeSource (hubId);
 
         // Nobody could release an overlay that the lost hub owned; the new hub starts it free.
-        if (manager.processor.getSharedOverlay().ownerId.toString() == hubId)
+        if (manager.processor.getOverlayState().ownerId.toString() == hubId)
             manager.setOverlayOwner (LinkMessages::noOwner);
     }
 

@@ -38,7 +38,7 @@ void InterPluginConnection::messageReceived (const juce::MemoryBlock& message)
 
     const MessageTokens tokens (message);
     const auto sender = tokens[1];
-    const auto owner = manager.processor.getSharedOverlay().ownerId.toString();
+    const auto owner = manager.processor.getOverlayState().ownerId.toString();
 
     if (tokens.is (0, newConnection))
     {

@@ -33,7 +33,7 @@ void InterPluginManager::releaseOverlayOwnership()
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
-    if (processor.getSharedOverlay().ownerId.toString() != instanceId)
+    if (processor.getOverlayState().ownerId.toString() != instanceId)
         return;
 
     send (LinkMessages::makeOverlayOwner (LinkMessages::noOwner));
@@ -56,7 +56,7 @@ void InterPluginManager::sendOverlayState()
     if (processor.areLinkMessagesSuppressed())
         return;
 
-    send (LinkMessages::makeOverlay (instanceId, processor.getSharedOverlay()));
+    send (LinkMessages::makeOverlay (instanceId, processor.getOverlayState()));
 }
 
 void InterPluginManager::sendOverlayOwner()
@@ -66,7 +66,7 @@ void InterPluginManager::sendOverlayOwner()
     if (processor.areLinkMessagesSuppressed() || ! client.isConnected())
         return;
 
-    send (LinkMessages::makeOverlayOwner (processor.getSharedOverlay().ownerId.toString()));
+    send (LinkMessages::makeOverlayOwner (processor.getOverlayState().ownerId.toString()));
 }
 
 void InterPluginManager::sendAllNewConnections()

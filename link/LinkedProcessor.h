@@ -46,7 +46,7 @@ public:
     // The overlay that every instance shares. The link writes its owner directly, and the other
     // fields only through the setters, which keep the saved state in step with them; with notify
     // false the setters send nothing.
-    virtual OverlayState& getSharedOverlay() noexcept = 0;
+    virtual OverlayState& getOverlayState() noexcept = 0;
     virtual void setOverlayOpen (bool open, bool notify) = 0;
     virtual void setOverlayPosition (juce::Point<int> screenPosition, bool notify) = 0;
     virtual void setOverlaySize (int width, int height, bool notify) = 0;

@@ -6,11 +6,11 @@
 #include "link/LinkMessages.h"
 #include "link/PixelTruncation.h"
 
-void InterPluginManager::setOverlayOwner (const juce::String& id) { processor.getSharedOverlay().ownerId = id; }
+void InterPluginManager::setOverlayOwner (const juce::String& id) { processor.getOverlayState().ownerId = id; }
 
 void InterPluginManager::freeOverlayOfDepartedInstance (const juce::String& id)
 {
-    if (id.isEmpty() || processor.getSharedOverlay().ownerId.toString() != id)
+    if (id.isEmpty() || processor.getOverlayState().ownerId.toString() != id)
         return;
 
     setOverlayOwner (LinkMessages::noOwner);
