@@ -8,4 +8,5 @@ target_sources(Halvane
         link/LinkConnection.cpp
         link/LinkConnectionServer.cpp
         link/LinkFrames.cpp
-        link/LinkMessages.cpp)
+        link/LinkMessages.cpp
+        link/LinkSocketPoller.cpp)
