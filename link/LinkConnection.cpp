@@ -272,9 +272,8 @@ void LinkConnection::initialiseWithSocket (std::unique_ptr<juce::StreamingSocket
     callbacks->push (newDelivery, CallbackQueue::Kind::made);
     writerToStart->startThread();
 
-    if (poller != nullptr)
-        poller->add (*socket, *this);
-    else
+    // A socket that nothing can read is of no use: the connection ends at once.
+    if (poller == nullptr || ! poller->add (*socket, *this))
         drop();
 }
 

@@ -75,8 +75,8 @@ private:
     void drop();
     bool writeQueuedWithoutWaiting();
 
-    // The socket exists from the start of a connection until disconnect has stopped both threads;
-    // the lock keeps drop (on any thread) and disconnect apart.
+    // The socket exists from the start of a connection until disconnect has taken it from the
+    // poller and stopped the writer; the lock keeps drop (on any thread) and disconnect apart.
     juce::CriticalSection socketLock;
     std::unique_ptr<juce::StreamingSocket> socket;
     std::shared_ptr<Delivery> delivery;
@@ -89,7 +89,8 @@ private:
 
     std::unique_ptr<WriterThread> writer;
 
-    // Held for the connection's whole life, so that both outlast every connection.
+    // Held for the connection's whole life: the queue and the poller's thread last as long as
+    // any connection of the process does, and no longer.
     const std::shared_ptr<CallbackQueue> callbacks;
     const std::shared_ptr<LinkSocketPoller> poller;
 

@@ -160,26 +160,30 @@ bool LinkSocketPoller::start()
     return startThread();
 }
 
-void LinkSocketPoller::add (const juce::StreamingSocket& socket, Reader& reader)
+bool LinkSocketPoller::add (const juce::StreamingSocket& socket, Reader& reader)
 {
     {
         const juce::ScopedLock guard (lock);
         const auto serial = ++lastSerial;
         const auto handle = (juce::int64) socket.getRawSocketHandle();
-        watched[serial] = { handle, &reader };
 
 #if JUCE_LINUX
         epoll_event event {};
         event.events = EPOLLIN;
         event.data.u64 = serial;
-        ::epoll_ctl (readiness, EPOLL_CTL_ADD, (Handle) handle, &event);
+
+        if (::epoll_ctl (readiness, EPOLL_CTL_ADD, (Handle) handle, &event) != 0)
+            return false;
 #endif
+
+        watched[serial] = { handle, &reader };
     }
 
 #if ! JUCE_LINUX
     // The wait in progress does not include the new socket.
     wake();
 #endif
+    return true;
 }
 
 void LinkSocketPoller::remove (Reader& reader)
@@ -224,6 +228,7 @@ void LinkSocketPoller::run()
 {
     std::vector<epoll_event> events (256);
     std::vector<juce::uint64> ready;
+    std::vector<char> buffer (readBufferBytes);
 
     while (! threadShouldExit())
     {
@@ -247,7 +252,7 @@ void LinkSocketPoller::run()
                 ready.push_back (events[(size_t) i].data.u64);
         }
 
-        readWhatIsReady (ready);
+        readWhatIsReady (ready, buffer);
     }
 }
 #else
@@ -256,6 +261,7 @@ void LinkSocketPoller::run()
     std::vector<PollEntry> entries;
     std::vector<juce::uint64> serials;
     std::vector<juce::uint64> ready;
+    std::vector<char> buffer (readBufferBytes);
 
     while (! threadShouldExit())
     {
@@ -295,14 +301,13 @@ void LinkSocketPoller::run()
             if (entries[i].revents != 0)
                 ready.push_back (serials[i]);
 
-        readWhatIsReady (ready);
+        readWhatIsReady (ready, buffer);
     }
 }
 #endif
 
-void LinkSocketPoller::readWhatIsReady (const std::vector<juce::uint64>& ready)
+void LinkSocketPoller::readWhatIsReady (const std::vector<juce::uint64>& ready, std::vector<char>& buffer)
 {
-    static thread_local std::vector<char> buffer (readBufferBytes);
     const juce::ScopedLock guard (lock);
 
     for (const auto serial : ready)

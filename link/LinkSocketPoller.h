@@ -30,8 +30,8 @@ public:
 
     ~LinkSocketPoller() override;
 
-    // Starts waiting on the socket for the reader.
-    void add (const juce::StreamingSocket& socket, Reader& reader);
+    // Starts waiting on the socket for the reader; false when the system refuses to watch it.
+    bool add (const juce::StreamingSocket& socket, Reader& reader);
 
     // Once this returns, the reader is not called again, and the socket may close.
     void remove (Reader& reader);
@@ -50,7 +50,7 @@ private:
 
     // Reads the sockets that the wait found ready, by serial. A serial no longer watched was
     // removed since the wait began: its reader is not called, its socket may be closing.
-    void readWhatIsReady (const std::vector<juce::uint64>& ready);
+    void readWhatIsReady (const std::vector<juce::uint64>& ready, std::vector<char>& buffer);
 
     // Held while the thread reads, so that remove waits for a read in progress.
     juce::CriticalSection lock;
