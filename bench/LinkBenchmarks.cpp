@@ -1,6 +1,6 @@
 // The instance link's figures, with every instance in this one process as in one host. All of them
 // share this thread as their message thread, so each figure includes the handling at every
-// instance, one after another, as well as the loopback sockets and JUCE's reader threads.
+// instance, one after another, as well as the loopback sockets and the link's reader thread.
 //
 // - linkLatency: a parameter moved on one member's message thread (a slider or a gesture) until
 //   another instance's source list shows it (p50_us, p99_us), and until every other list does
@@ -511,6 +511,7 @@ BENCHMARK (linkLatency)
     ->Arg (2)
     ->Arg (8)
     ->Arg (32)
+    ->Arg (64)
     ->Arg (128)
     ->Iterations (1000)
     ->UseManualTime()

@@ -1,5 +1,7 @@
 #include "link/LinkConnection.h"
 
+#include <mutex>
+
 #if JUCE_WINDOWS
     #include <winsock2.h>
 #else
@@ -40,9 +42,22 @@ long retryingInterrupted (Call&& call)
     }
 }
 
-long receiveSome (const juce::StreamingSocket& socket, char* buffer, size_t size)
+// Reads what has arrived without waiting: 0 when nothing has after all, -1 when the peer has
+// closed or the socket is broken. Only called once the socket has shown something to read, so
+// on Windows, whose sockets have no such flag, the read does not wait either.
+long receiveWithoutWaiting (const juce::StreamingSocket& socket, char* buffer, size_t size)
 {
-    return retryingInterrupted ([&] { return ::recv (handleOf (socket), buffer, size, 0); });
+#if JUCE_WINDOWS
+    const auto received = (long) ::recv (handleOf (socket), buffer, (int) size, 0);
+    return received > 0 ? received : -1;
+#else
+    const auto received = retryingInterrupted ([&] { return ::recv (handleOf (socket), buffer, size, MSG_DONTWAIT); });
+
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return 0;
+
+    return received > 0 ? received : -1;
+#endif
 }
 
 long sendSome (const juce::StreamingSocket& socket, const char* data, size_t size)
@@ -83,33 +98,12 @@ public:
     explicit Delivery (LinkConnection& connection) : owner (&connection) {}
 
     template <typename Callback>
-    static void post (std::shared_ptr<Delivery> delivery, Callback callback)
+    void deliver (Callback&& callback)
     {
-        juce::MessageManager::callAsync (
-            [delivery = std::move (delivery), callback = std::move (callback)]
-            {
-                const juce::ScopedLock lock (delivery->mutex);
+        const juce::ScopedLock lock (mutex);
 
-                if (delivery->owner != nullptr)
-                    callback (*delivery->owner);
-            });
-    }
-
-    // Called by the reader for every message, in order of arrival. Messages wait here for the
-    // message thread, and only the first of them posts a callback: one that finds several
-    // waiting delivers them all, so a busy message thread is not handed a callback per message.
-    static void postMessage (const std::shared_ptr<Delivery>& delivery, juce::MemoryBlock&& message)
-    {
-        bool firstWaiting = false;
-
-        {
-            const juce::ScopedLock lock (delivery->waitingLock);
-            firstWaiting = delivery->waiting.empty();
-            delivery->waiting.push_back (std::move (message));
-        }
-
-        if (firstWaiting)
-            juce::MessageManager::callAsync ([delivery] { delivery->deliverWaiting(); });
+        if (owner != nullptr)
+            callback (*owner);
     }
 
     void revoke()
@@ -119,50 +113,108 @@ public:
     }
 
 private:
-    // Each message is handed on under the lock on its own, as a callback of its own would be: a
-    // message may disconnect or delete its connection, after which none of the others is
-    // delivered, and revoking from another thread waits for one message at most.
-    void deliverWaiting()
+    juce::CriticalSection mutex;
+    LinkConnection* owner;
+};
+
+// The callbacks of every connection in the process, in the order they arose, waiting for the
+// message thread. Only the first of them posts to JUCE's queue, and the message thread then
+// delivers all that wait in one go: a broadcast that a hundred connections receive together
+// costs it one wake-up, not a hundred, and does not queue a hundred posts in front of the host's
+// own work. One queue for all keeps each connection's order: made first, then its messages in
+// order of arrival, then lost.
+class LinkConnection::CallbackQueue : public std::enable_shared_from_this<CallbackQueue>
+{
+public:
+    enum class Kind
     {
-        std::vector<juce::MemoryBlock> messages;
+        made,
+        message,
+        lost
+    };
+
+    static std::shared_ptr<CallbackQueue> shared()
+    {
+        static std::mutex creation;
+        static std::weak_ptr<CallbackQueue> current;
+
+        const std::lock_guard<std::mutex> guard (creation);
+        auto queue = current.lock();
+
+        if (queue == nullptr)
+        {
+            queue = std::make_shared<CallbackQueue>();
+            current = queue;
+        }
+
+        return queue;
+    }
+
+    void push (std::shared_ptr<Delivery> delivery, Kind kind, juce::MemoryBlock&& message = {})
+    {
+        bool firstWaiting = false;
 
         {
             const juce::ScopedLock lock (waitingLock);
-            messages.swap (waiting);
+            firstWaiting = waiting.empty();
+            waiting.push_back ({ std::move (delivery), kind, std::move (message) });
         }
 
-        for (const auto& message : messages)
+        // Without a message loop to post to (one that is quitting), what waits could never be
+        // delivered, and would keep every later callback from posting.
+        if (firstWaiting
+            && ! juce::MessageManager::callAsync ([queue = shared_from_this()] { queue->deliverWaiting(); }))
         {
-            const juce::ScopedLock lock (mutex);
-
-            if (owner == nullptr)
-                return;
-
-            owner->messageReceived (message);
+            const juce::ScopedLock lock (waitingLock);
+            waiting.clear();
         }
     }
-
-    juce::CriticalSection mutex;
-    LinkConnection* owner;
-
-    // The reader adds to it while the message thread delivers what it took before.
-    juce::CriticalSection waitingLock;
-    std::vector<juce::MemoryBlock> waiting;
-};
-
-class LinkConnection::ReaderThread : public juce::Thread
-{
-public:
-    ReaderThread (LinkConnection& ownerToUse, std::shared_ptr<Delivery> deliveryToUse) :
-        juce::Thread ("Halvane link reader"), owner (ownerToUse), delivery (std::move (deliveryToUse))
-    {
-    }
-
-    void run() override { owner.readUntilClosed (delivery, *this); }
 
 private:
-    LinkConnection& owner;
-    const std::shared_ptr<Delivery> delivery;
+    struct Waiting
+    {
+        std::shared_ptr<Delivery> delivery;
+        Kind kind;
+        juce::MemoryBlock message;
+    };
+
+    // Each callback is handed on under its connection's lock on its own: a message may
+    // disconnect or delete its connection, after which none of that connection's others is
+    // delivered, and revoking from another thread waits for one callback at most. What arrives
+    // meanwhile waits for the next pass, behind whatever the host has queued since.
+    void deliverWaiting()
+    {
+        std::vector<Waiting> taken;
+
+        {
+            const juce::ScopedLock lock (waitingLock);
+            taken.swap (waiting);
+        }
+
+        for (auto& callback : taken)
+        {
+            callback.delivery->deliver (
+                [&] (LinkConnection& connection)
+                {
+                    switch (callback.kind)
+                    {
+                        case Kind::made:
+                            connection.connectionMade();
+                            break;
+                        case Kind::message:
+                            connection.messageReceived (callback.message);
+                            break;
+                        case Kind::lost:
+                            connection.connectionLost();
+                            break;
+                    }
+                });
+        }
+    }
+
+    // The link's threads add to it while the message thread delivers what it took before.
+    juce::CriticalSection waitingLock;
+    std::vector<Waiting> waiting;
 };
 
 class LinkConnection::WriterThread : public juce::Thread
@@ -176,7 +228,7 @@ private:
     LinkConnection& owner;
 };
 
-LinkConnection::LinkConnection() = default;
+LinkConnection::LinkConnection() : callbacks (CallbackQueue::shared()), poller (LinkSocketPoller::shared()) {}
 
 LinkConnection::~LinkConnection() { disconnect(); }
 
@@ -203,7 +255,6 @@ void LinkConnection::initialiseWithSocket (std::unique_ptr<juce::StreamingSocket
         delivery = newDelivery;
     }
 
-    juce::Thread* readerToStart = nullptr;
     juce::Thread* writerToStart = nullptr;
 
     {
@@ -211,17 +262,19 @@ void LinkConnection::initialiseWithSocket (std::unique_ptr<juce::StreamingSocket
         pendingOutput.clear();
         bytesBeingWritten = 0;
         outputHeld = false;
-        reader = std::make_unique<ReaderThread> (*this, newDelivery);
         writer = std::make_unique<WriterThread> (*this);
-        readerToStart = reader.get();
         writerToStart = writer.get();
         connected = true;
     }
 
+    // Nothing reads the socket yet, so connectionMade comes before anything read from it.
+    frames = LinkFrameReader();
+    callbacks->push (newDelivery, CallbackQueue::Kind::made);
     writerToStart->startThread();
 
-    // The reader announces the connection before anything it reads, so connectionMade comes first.
-    readerToStart->startThread();
+    // A socket that nothing can read is of no use: the connection ends at once.
+    if (poller == nullptr || ! poller->add (*socket, *this))
+        drop();
 }
 
 void LinkConnection::disconnect()
@@ -237,6 +290,10 @@ void LinkConnection::disconnect()
         return;
 
     ending->revoke();
+
+    // From here on nothing reads the socket.
+    if (poller != nullptr)
+        poller->remove (*this);
 
     bool outputWaiting = false;
 
@@ -254,23 +311,18 @@ void LinkConnection::disconnect()
     if (outputWaiting)
         writer->waitForThreadToExit (flushTimeoutMilliseconds);
 
-    reader->signalThreadShouldExit();
-
     {
         const juce::ScopedLock lock (socketLock);
         connected = false;
         shutdownBothWays (*socket);
     }
 
-    reader->stopThread (-1);
     writer->stopThread (-1);
 
-    std::unique_ptr<ReaderThread> endedReader;
     std::unique_ptr<WriterThread> endedWriter;
 
     {
         const juce::ScopedLock lock (outputLock);
-        endedReader = std::move (reader);
         endedWriter = std::move (writer);
         pendingOutput.clear();
         bytesBeingWritten = 0;
@@ -379,35 +431,29 @@ void LinkConnection::drop()
         return;
 
     shutdownBothWays (*socket);
-    Delivery::post (delivery, [] (LinkConnection& connection) { connection.connectionLost(); });
+    callbacks->push (delivery, CallbackQueue::Kind::lost);
 }
 
-void LinkConnection::readUntilClosed (const std::shared_ptr<Delivery>& ownDelivery, juce::Thread& thread)
+bool LinkConnection::readReady (char* buffer, size_t bufferSize)
 {
-    Delivery::post (ownDelivery, [] (LinkConnection& connection) { connection.connectionMade(); });
+    const auto received = receiveWithoutWaiting (*socket, buffer, bufferSize);
 
-    LinkFrameReader frames;
-    char buffer[16 * 1024];
+    if (received == 0)
+        return true;
 
-    for (;;)
-    {
-        const auto received = receiveSome (*socket, buffer, sizeof (buffer));
+    const bool intact =
+        received > 0
+        && frames.append (buffer,
+                          (size_t) received,
+                          [this] (juce::MemoryBlock&& message)
+                          { callbacks->push (delivery, CallbackQueue::Kind::message, std::move (message)); });
 
-        if (received <= 0 || thread.threadShouldExit())
-            break;
-
-        const bool intact = frames.append (buffer,
-                                           (size_t) received,
-                                           [&] (juce::MemoryBlock&& message)
-                                           { Delivery::postMessage (ownDelivery, std::move (message)); });
-
-        if (! intact)
-            break;
-    }
+    if (intact)
+        return true;
 
     // The peer closed (perhaps mid-frame, whose part is dropped), or broke the frame protocol.
-    if (! thread.threadShouldExit())
-        drop();
+    drop();
+    return false;
 }
 
 void LinkConnection::writeUntilDone (juce::Thread& thread)

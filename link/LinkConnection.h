@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/LinkFrames.h"
+#include "link/LinkSocketPoller.h"
 
 #include <juce_events/juce_events.h>
 
@@ -10,15 +11,16 @@
 
 // One end of a link connection over a loopback TCP socket, carrying one message per frame.
 //
-// A reader thread cuts what arrives into frames (LinkFrameReader). A sender's frame goes into the
-// socket at once when the socket has room and nothing is queued before it; otherwise it is queued
-// for a writer thread of the connection's own, so no sender ever waits for the peer, and the queue
-// is bounded, so no peer can make it grow without end. Callbacks reach the message thread in the
-// order of arrival: connectionMade first, then every message, then, if the peer closes, breaks
-// the frame protocol or cannot keep up, connectionLost. Messages that arrive while the message
+// One thread of the process waits on every connection's socket and cuts what arrives into
+// frames (LinkSocketPoller, LinkFrameReader). A sender's frame goes into the socket at once when
+// the socket has room and nothing is queued before it; otherwise it is queued for a writer thread
+// of the connection's own, so no sender ever waits for the peer, and the queue is bounded, so no
+// peer can make it grow without end. Callbacks reach the message thread in the order of arrival:
+// connectionMade first, then every message, then, if the peer closes, breaks the frame protocol
+// or cannot keep up, connectionLost. Callbacks of all connections that arise while the message
 // thread is busy wait for it together and are delivered one after another in one go. A
 // connection ends without delivering anything of a frame that was cut short or broken.
-class LinkConnection
+class LinkConnection : private LinkSocketPoller::Reader
 {
 public:
     // What may wait for one peer, beyond what the sockets hold: a peer that lets this much pile
@@ -32,7 +34,7 @@ public:
 
     // Derived classes must call disconnect in their destructors, so that no callback reaches
     // them half destroyed.
-    virtual ~LinkConnection();
+    ~LinkConnection() override;
 
     // Disconnects first, then connects with the time-out for each address the name resolves to.
     bool connectToSocket (const juce::String& hostName, int portNumber, int timeoutMilliseconds);
@@ -64,16 +66,17 @@ public:
 
 private:
     class Delivery;
-    class ReaderThread;
+    class CallbackQueue;
     class WriterThread;
 
-    void readUntilClosed (const std::shared_ptr<Delivery>& delivery, juce::Thread& thread);
+    // On the poller's thread, whenever the socket has something to read.
+    bool readReady (char* buffer, size_t bufferSize) override;
     void writeUntilDone (juce::Thread& thread);
     void drop();
     bool writeQueuedWithoutWaiting();
 
-    // The socket exists from the start of a connection until disconnect has stopped both threads;
-    // the lock keeps drop (on any thread) and disconnect apart.
+    // The socket exists from the start of a connection until disconnect has taken it from the
+    // poller and stopped the writer; the lock keeps drop (on any thread) and disconnect apart.
     juce::CriticalSection socketLock;
     std::unique_ptr<juce::StreamingSocket> socket;
     std::shared_ptr<Delivery> delivery;
@@ -84,8 +87,15 @@ private:
     size_t bytesBeingWritten = 0;
     bool outputHeld = false;
 
-    std::unique_ptr<ReaderThread> reader;
     std::unique_ptr<WriterThread> writer;
+
+    // Held for the connection's whole life: the queue and the poller's thread last as long as
+    // any connection of the process does, and no longer.
+    const std::shared_ptr<CallbackQueue> callbacks;
+    const std::shared_ptr<LinkSocketPoller> poller;
+
+    // Only the poller's thread reads into it, between the connection's start and its end.
+    LinkFrameReader frames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LinkConnection)
 };

@@ -10,5 +10,6 @@ target_sources(Halvane
         link/LinkFrames.cpp
         link/LinkMessages.cpp
         link/LinkSenders.cpp
+        link/LinkSocketPoller.cpp
         link/ReceivedOverlay.cpp
         link/ReceivedSourceProperties.cpp)
