@@ -1,6 +1,9 @@
-// One link connection on its own against a hand-driven peer on a real loopback socket: messages
+// Link connections against hand-driven peers on real loopback sockets. One on its own: messages
 // that arrive together reach the message thread one at a time and in order, and output held
 // back for one write keeps the same order and the same bound as output queued for the writer.
+// Several in one process, which share one reader thread: a peer that stops half-way through a
+// frame keeps no other connection's frames from arriving, and its frame arrives whole once the
+// rest of it does.
 
 #include "LinkTestSupport.h"
 
@@ -81,6 +84,43 @@ std::vector<juce::String> numbered (const char* prefix, int first, int last)
 
     return texts;
 }
+
+// A second connection beside the fixture's, with a peer of its own on the same hand-driven side.
+class TwoLinkConnectionsTest : public LinkConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        LinkConnectionTest::SetUp();
+        ASSERT_TRUE (other.connectToSocket ("127.0.0.1", linkPort, 1000));
+        ASSERT_TRUE (pumpUntil (watched(), [&] { return peerSide.clients.size() == 2 && ! other.events.empty(); }));
+        ASSERT_EQ (other.events, std::vector<juce::String> { "made" });
+    }
+
+    void TearDown() override
+    {
+        other.disconnect();
+        LinkConnectionTest::TearDown();
+    }
+
+    FramedSocket& otherPeer() { return *peerSide.clients[1]; }
+
+    // Each frame reaches the other connection before its peer sends the next.
+    void expectOtherReceivesEachInTurn (const juce::String& prefix, int count)
+    {
+        for (const auto& text : numbered (prefix.toRawUTF8(), 1, count))
+        {
+            otherPeer().send (text);
+            ASSERT_TRUE (pumpUntil (
+                watched(),
+                [&] { return other.events.back() == text; },
+                30000))
+                << "the other connection was held up before " << text;
+        }
+    }
+
+    RecordingConnection other;
+};
 } // namespace
 
 TEST_F (LinkConnectionTest, MessagesArrivingTogetherAreDeliveredInOrderAndNoneAfterADisconnect)
@@ -145,4 +185,33 @@ TEST_F (LinkConnectionTest, HeldOutputBeyondTheBoundDropsTheConnection)
     EXPECT_FALSE (connection.sendMessage (payload (text)));
     ASSERT_TRUE (pumpUntil (watched(), [&] { return connection.events.back() == "lost"; }));
     connection.releaseOutput();
+}
+
+TEST_F (TwoLinkConnectionsTest, APeerStoppedInsideAFrameHoldsUpNoOtherConnection)
+{
+    const auto text = juce::String::repeatedString ("held", 2500);
+    const auto whole = frame (text);
+    const auto* bytes = static_cast<const char*> (whole.getData());
+
+    // The peer stops inside the header, half-way through the payload and one byte short of the
+    // end, and each time stays connected while the other connection's peer sends frames.
+    const size_t stops[] = { 3, LinkFrames::headerBytes + (size_t) text.length() / 2, whole.getSize() - 1 };
+    size_t sent = 0;
+
+    for (const auto stop : stops)
+    {
+        SCOPED_TRACE ("stopped after " + std::to_string (stop) + " bytes");
+        peer().sendRaw (bytes + sent, stop - sent);
+        sent = stop;
+        expectOtherReceivesEachInTurn ("after" + juce::String (stop) + "-", 20);
+        EXPECT_EQ (connection.events, std::vector<juce::String> { "made" }) << "part of a frame was delivered";
+    }
+
+    // The rest of the frame, and one more behind it: both arrive, the first whole.
+    peer().sendRaw (bytes + sent, whole.getSize() - sent);
+    peer().send ("next");
+    ASSERT_TRUE (pumpUntil (watched(), [&] { return connection.events.back() == "next"; }));
+    EXPECT_EQ (connection.events, (std::vector<juce::String> { "made", text, "next" }));
+    EXPECT_TRUE (connection.isConnected());
+    EXPECT_TRUE (other.isConnected());
 }

@@ -4,6 +4,8 @@
 // alone, one after the other, so neither sees the other on the instance link. The plug-in's
 // window opens under Wine on the X display too, at its size and painted as on Linux.
 
+#include "WindowsBuild.h"
+
 #include "tests/hosts/EditorOnDisplay.h"
 #include "tests/hosts/HostProcess.h"
 #include "tests/support/XWindows.h"
@@ -34,12 +36,7 @@ struct Build
 
 Build linuxBuild() { return { "linux", HALVANE_TEST_HOST_PATH, HALVANE_VST3_BUNDLE_PATH }; }
 
-Build windowsBuild()
-{
-    const char* folder = std::getenv ("HALVANE_WINDOWS_BUILD");
-    const std::string windowsBuildFolder = folder != nullptr ? folder : "";
-    return { "windows", HALVANE_WINE_TEST_HOST, windowsBuildFolder + "/Halvane_artefacts/Release/VST3/Halvane.vst3" };
-}
+Build windowsBuild() { return { "windows", HALVANE_WINE_TEST_HOST, windowsBundlePath() }; }
 
 // Everything a host answered to a list of commands, and every file it wrote.
 struct Transcript
@@ -54,7 +51,7 @@ class WindowsBuildUnderWine : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE (std::getenv ("HALVANE_WINDOWS_BUILD"), nullptr)
+        ASSERT_TRUE (windowsBuildIsNamed())
             << "HALVANE_WINDOWS_BUILD names the Windows build folder; tests/windows/run-windows-checks.sh sets it";
         ASSERT_TRUE (folder.createDirectory());
         writeInput();
