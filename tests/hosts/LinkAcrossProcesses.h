@@ -8,6 +8,7 @@
 
 #include "HostProcess.h"
 
+#include "link/LinkFrames.h"
 #include "tests/link/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +426,35 @@ protected:
         const Direction toA { 120.0f, -45.0f, 15.0f };
         peer.send ("SourceProperties " + peerId + " " + idA + " " + toA.fields() + " TrackName x TrackColour ff000000");
         EXPECT_TRUE (waitUntilShows (*a, toA)) << "A's parameters did not follow the peer's record";
+        EXPECT_TRUE (waitFor ([&] { return peerHasSeen (ownRecord (idA, toA)); })) << "A did not announce its move";
+    }
+
+    // A second peer of the test's own stops half-way through a record naming hub A and stays
+    // connected: meanwhile the hub goes on reading and relaying member B's change and the peer's
+    // messages, and once the rest of the record arrives, A takes it whole.
+    void expectRelayingBesideAPeerStoppedInsideAFrame()
+    {
+        FramedSocket held;
+        const auto heldId = juce::Uuid().toString();
+        ASSERT_TRUE (held.connect());
+        held.send ("NewConnection " + heldId);
+
+        const Direction toA { -30.0f, 75.0f, 150.0f };
+        const auto record = frame ("SourceProperties " + heldId + " " + idA + " " + toA.fields()
+                                   + " TrackName held TrackColour ff000000");
+        const auto* bytes = static_cast<const char*> (record.getData());
+        const auto half = LinkFrames::headerBytes + (record.getSize() - LinkFrames::headerBytes) / 2;
+        held.sendRaw (bytes, half);
+
+        const Direction fromB { 75.0f, -60.0f, 20.0f };
+        setMemberDirection (*b, idB, fromB);
+        EXPECT_TRUE (waitFor ([&] { return peerHasSeen (ownRecord (idB, fromB)); })) << "B's change did not arrive";
+        EXPECT_TRUE (waitUntilShows (*b, fromB));
+        EXPECT_TRUE (roundTrip()) << "the hub stopped relaying the peer's messages";
+        EXPECT_FALSE (peerHasSeen (ownRecord (idA, toA))) << "A took a record of which half had arrived";
+
+        held.sendRaw (bytes + half, record.getSize() - half);
+        EXPECT_TRUE (waitUntilShows (*a, toA)) << "A did not take the record once it was whole";
         EXPECT_TRUE (waitFor ([&] { return peerHasSeen (ownRecord (idA, toA)); })) << "A did not announce its move";
     }
 

@@ -19,6 +19,13 @@ TEST_F (LinkAcrossProcesses, ParameterChangesCrossBetweenProcesses)
     expectParameterChangesCross();
 }
 
+TEST_F (LinkAcrossProcesses, APeerStoppedInsideAFrameHoldsUpNoOtherConnectionOfTheHub)
+{
+    startThreeHosts();
+    ASSERT_FALSE (HasFailure());
+    expectRelayingBesideAPeerStoppedInsideAFrame();
+}
+
 TEST_F (LinkAcrossProcesses, KilledHubLeavesTheOthersLinkedUnderOneNewHub)
 {
     startThreeHosts();

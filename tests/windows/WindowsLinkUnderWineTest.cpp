@@ -2,7 +2,8 @@
 // Windows test host, on one link with instances of the Linux build in their own host processes
 // and with the test's own peer, all on 127.0.0.1 in the one network namespace. Once as the hub,
 // which reads every other connection and relays what it reads, and once as a member of a Linux
-// hub; either way a change made in one build's host reaches the other's, and back.
+// hub; either way a change made in one build's host reaches the other's, and back. As the hub,
+// it also goes on reading the others while one peer stops inside a frame.
 
 #include "WindowsBuild.h"
 
@@ -22,7 +23,7 @@ struct Placement
     bool windowsHub, windowsMember;
 };
 
-class WindowsLinkUnderWine : public LinkAcrossProcesses, public ::testing::WithParamInterface<Placement>
+class WindowsLinkUnderWine : public LinkAcrossProcesses
 {
 protected:
     void SetUp() override
@@ -33,12 +34,16 @@ protected:
     }
 };
 
+class WindowsLinkPlacement : public WindowsLinkUnderWine, public ::testing::WithParamInterface<Placement>
+{
+};
+
 const Placement placements[] = {
     { "WindowsHub", true, false },
     { "WindowsMember", false, true },
 };
 
-TEST_P (WindowsLinkUnderWine, ParameterChangesCrossBetweenTheBuilds)
+TEST_P (WindowsLinkPlacement, ParameterChangesCrossBetweenTheBuilds)
 {
     const auto build = [] (bool windows) { return windows ? windowsHostBuild() : HostBuild {}; };
     startThreeHosts (build (GetParam().windowsHub), build (GetParam().windowsMember), HostBuild {});
@@ -46,8 +51,16 @@ TEST_P (WindowsLinkUnderWine, ParameterChangesCrossBetweenTheBuilds)
     expectParameterChangesCross();
 }
 
+// Only a hub reads more than one connection.
+TEST_F (WindowsLinkUnderWine, APeerStoppedInsideAFrameHoldsUpNoOtherConnectionOfTheHub)
+{
+    startThreeHosts (windowsHostBuild());
+    ASSERT_FALSE (HasFailure());
+    expectRelayingBesideAPeerStoppedInsideAFrame();
+}
+
 INSTANTIATE_TEST_SUITE_P (Placements,
-                          WindowsLinkUnderWine,
+                          WindowsLinkPlacement,
                           ::testing::ValuesIn (placements),
                           [] (const auto& placementInfo) { return std::string (placementInfo.param.name); });
 } // namespace
