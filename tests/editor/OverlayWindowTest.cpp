@@ -37,11 +37,17 @@ protected:
 
     OverlayPanner& overlay() { return window.editor->overlayWindow; }
 
-    // Each click waits until JUCE has heard the pointer before it presses, and until it has heard
-    // the click before the test goes on: the window manager holds events back while it moves the
-    // focus, and a press sent meanwhile can get lost.
+    // Each click waits until the button is enabled, as a user presses what is drawn ready: JUCE
+    // enables a window's title-bar buttons only while the window is its active one, which it
+    // notices on a timer of its own after the window manager has given the window the focus, so
+    // a window just shown keeps them disabled for a moment, and a press on a disabled button does
+    // nothing. Then it waits until JUCE has heard the pointer before it presses, and until it has
+    // heard the click before the test goes on: the window manager holds events back while it
+    // moves the focus, and a press sent meanwhile can get lost.
     void click (juce::Component& component)
     {
+        EXPECT_TRUE (pointer.waitFor (component, [&] { return component.isEnabled(); }))
+            << "the button stayed disabled";
         pointer.moveTo (component, component.getLocalBounds().getCentre());
         EXPECT_TRUE (pointer.waitUntilHeard (component)) << "the pointer never reached the button";
         pointer.press (1);
