@@ -3,11 +3,11 @@
 // moves, and what each of them announces on the link.
 
 #include "EditorTestSupport.h"
-#include "RealPointer.h"
-#include "XWindowFacts.h"
 
 #include "engine/ParameterIds.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tests/support/XInput.h"
+#include "tests/support/XWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +89,7 @@ protected:
     }
 
     EditorOnDesktop window;
-    RealPointer pointer;
-    XWindowFacts server;
+    XInput pointer;
     LinkTesting::FramedSocket watcher;
     float markerAzimuth = 0.0f;
 };
@@ -99,7 +98,7 @@ protected:
 TEST_F (OverlayWindow, WhatTheWindowSystemSees)
 {
     EXPECT_EQ (overlay().getName(), "Halvanix Overlay");
-    EXPECT_EQ (server.title (overlay()), "Halvanix Overlay");
+    EXPECT_EQ (XWindows::title (overlay()), "Halvanix Overlay");
 
     // The title bar is JUCE's own, with a maximise and a close button only.
     EXPECT_FALSE (overlay().isUsingNativeTitleBar());
@@ -110,8 +109,8 @@ TEST_F (OverlayWindow, WhatTheWindowSystemSees)
     EXPECT_TRUE (overlay().getCloseButton()->isShowing());
 
     EXPECT_TRUE (overlay().isAlwaysOnTop());
-    EXPECT_TRUE (server.states (overlay()).contains ("_NET_WM_STATE_ABOVE"))
-        << server.states (overlay()).joinIntoString (" ");
+    EXPECT_TRUE (XWindows::states (overlay()).contains ("_NET_WM_STATE_ABOVE"))
+        << XWindows::states (overlay()).joinIntoString (" ");
     EXPECT_TRUE (overlay().isResizable());
     ASSERT_NE (overlay().getConstrainer(), nullptr);
     EXPECT_EQ (overlay().getConstrainer()->getMinimumWidth(), 128);
@@ -119,7 +118,7 @@ TEST_F (OverlayWindow, WhatTheWindowSystemSees)
     EXPECT_EQ (overlay().getConstrainer()->getMaximumWidth(), 32768);
     EXPECT_EQ (overlay().getConstrainer()->getMaximumHeight(), 32768);
     EXPECT_EQ (overlay().findColour (juce::DocumentWindow::textColourId), juce::Colour (0xff000000));
-    EXPECT_EQ (server.iconSize (overlay()), (juce::Point<long> (512, 512)));
+    EXPECT_EQ (XWindows::iconSize (overlay()), (juce::Point<long> (512, 512)));
 }
 
 TEST_F (OverlayWindow, TheMapReadsOnTheWindowsBackground)
@@ -137,9 +136,9 @@ TEST_F (OverlayWindow, TheMapReadsOnTheWindowsBackground)
 
     // On the screen: a dark map with this instance's grey source at its centre and the
     // half-white dashed centre line, whose first dash starts at its left end.
-    ASSERT_TRUE (pumpUntil ([&] { return server.pixel (map, { 250, 125 }).getRed() > 0xc0; }));
-    const auto background = server.pixel (map, { 60, 60 });
-    const auto dash = server.pixel (map, { 1, 125 });
+    ASSERT_TRUE (pumpUntil ([&] { return XWindows::pixel (map, { 250, 125 }).getRed() > 0xc0; }));
+    const auto background = XWindows::pixel (map, { 60, 60 });
+    const auto dash = XWindows::pixel (map, { 1, 125 });
     EXPECT_LT (background.getBrightness(), 0.35f) << background.toDisplayString (false);
     EXPECT_GT (dash.getBrightness(), background.getBrightness() + 0.2f) << dash.toDisplayString (false);
 }
@@ -169,8 +168,8 @@ TEST_F (OverlayWindow, MaximiseFillsTheWorkAreaThenLeaves40PixelsEachWay)
         // Both in JUCE and on the X server, so that the next click finds the button where it is.
         ASSERT_TRUE (pointer.waitFor (
             overlay(),
-            [&] { return overlay().getBounds() == workArea && server.screenBounds (overlay()) == workArea; }))
-            << overlay().getBounds().toString() << " on the X server " << server.screenBounds (overlay()).toString();
+            [&] { return overlay().getBounds() == workArea && XWindows::screenBounds (overlay()) == workArea; }))
+            << overlay().getBounds().toString() << " on the X server " << XWindows::screenBounds (overlay()).toString();
         overlayMessagesSoFar();
 
         click (*overlay().getMaximiseButton());
