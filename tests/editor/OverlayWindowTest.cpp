@@ -230,7 +230,10 @@ TEST_F (OverlayWindow, AOnePixelMoveIsAnnouncedOnce)
               auto& titleBar = *overlay().getCloseButton()->getParentComponent();
               const juce::Point<int> grip { 60, overlay().getTitleBarHeight() / 2 };
               pointer.moveTo (titleBar, grip);
+              EXPECT_TRUE (pointer.waitUntilHeard (titleBar));
               pointer.press (1);
+              EXPECT_TRUE (pointer.waitUntilHeard (titleBar));
+              EXPECT_TRUE (pointer.waitForWindowManager (overlay()));
               pointer.moveTo (titleBar, grip + juce::Point<int> (1, 0));
               pointer.release (1);
           } },
@@ -246,7 +249,12 @@ TEST_F (OverlayWindow, AOnePixelMoveIsAnnouncedOnce)
             << overlay().getScreenPosition().toString();
 
         const auto messages = overlayMessagesSoFar();
-        ASSERT_EQ (messages.size(), 1u);
+        juce::StringArray positions;
+
+        for (const auto& message : messages)
+            positions.add (message[3] + " " + message[4]);
+
+        ASSERT_EQ (messages.size(), 1u) << "moved to " << positions.joinIntoString (", ");
         EXPECT_EQ (messages[0][3], juce::String (target.x));
         EXPECT_EQ (messages[0][4], juce::String (target.y));
         EXPECT_EQ ((int) window.processor.overlayState.screenX.getValue(), target.x);
@@ -272,7 +280,10 @@ TEST_F (OverlayWindow, EverySizeTheOverlaysMapTakesIsAnnounced)
           {
               const juce::Point<int> corner { overlay().getWidth() - 3, overlay().getHeight() - 3 };
               pointer.moveTo (overlay(), corner);
+              EXPECT_TRUE (pointer.waitUntilHeard (overlay()));
               pointer.press (1);
+              EXPECT_TRUE (pointer.waitUntilHeard (overlay()));
+              EXPECT_TRUE (pointer.waitForWindowManager (overlay()));
               pointer.moveTo (overlay(), corner + juce::Point<int> (10, 10));
               pointer.release (1);
           },

@@ -160,6 +160,43 @@ bool XInput::waitUntilHeard (juce::Component& component)
                     });
 }
 
+bool XInput::waitForWindowManager (juce::Component& component)
+{
+    auto* connection = asDisplay (display);
+    const auto window = (Window) XWindows::windowOf (component);
+    XWindowAttributes attributes {};
+
+    if (window == 0 || XGetWindowAttributes (connection, window, &attributes) == 0)
+        return false;
+
+    // A window manager answers a request for the size a window has with a ConfigureNotify event
+    // of its own making; any that the events before caused carry earlier request numbers.
+    XSelectInput (connection, window, StructureNotifyMask);
+    const auto request = NextRequest (connection);
+    XWindowChanges sameSize {};
+    sameSize.width = attributes.width;
+    sameSize.height = attributes.height;
+    XConfigureWindow (connection, window, CWWidth | CWHeight, &sameSize);
+    flush();
+
+    bool answered = false;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! answered && juce::Time::getMillisecondCounter() < deadline)
+    {
+        XEvent event {};
+
+        while (! answered && XCheckTypedWindowEvent (connection, window, ConfigureNotify, &event))
+            answered = event.xconfigure.send_event && event.xconfigure.serial >= request;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+
+    XSelectInput (connection, window, NoEventMask);
+    flush();
+    return answered;
+}
+
 bool XInput::waitFor (juce::Component& component, const std::function<bool()>& condition)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + 10000;

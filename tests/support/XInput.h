@@ -44,6 +44,14 @@ public:
     // lost: a second click waits until the first has arrived.
     bool waitUntilHeard (juce::Component& component);
 
+    // Runs the message loop until the window manager has answered a request that leaves the
+    // component's window as it is (false after ten seconds). It handles what reaches it in order,
+    // so whatever it did about the events sent before has by then been sent to JUCE ahead of any
+    // event sent after. A press on a window is one: the window manager raises and focuses the
+    // window and tells it where it is, and a move that JUCE makes meanwhile would be undone by
+    // that stale news and then made again.
+    bool waitForWindowManager (juce::Component& component);
+
     // Runs the message loop until the condition holds (false after ten seconds). JUCE reads
     // X events when its connection's socket has news, so an event that one of its own Xlib
     // calls has already taken off the socket waits for the next one; a user's input always
