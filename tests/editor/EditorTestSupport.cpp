@@ -1,9 +1,9 @@
 #include "EditorTestSupport.h"
 
-#include "RealPointer.h"
-#include "XWindowFacts.h"
-
 #include "engine/ParameterIds.h"
+#include "tests/support/ParameterTools.h"
+#include "tests/support/XInput.h"
+#include "tests/support/XWindows.h"
 
 #include <cmath>
 
@@ -55,20 +55,20 @@ void EditorOnDesktop::placeOnScreen (juce::Component& window, juce::Point<int> p
 {
     // The window manager places a window when it maps it, wherever it likes; after that it
     // leaves it where it is put.
-    RealPointer().waitUntilViewable (window);
+    XInput().waitUntilViewable (window);
     window.setTopLeftPosition (position);
 
     // The X server too, since it decides which window a press at a point goes to.
-    const XWindowFacts server;
     pumpUntil (
-        [&]
-        { return window.getScreenPosition() == position && server.screenBounds (window) == window.getScreenBounds(); });
+        [&] {
+            return window.getScreenPosition() == position
+                   && XWindows::screenBounds (window) == window.getScreenBounds();
+        });
 }
 
 void EditorOnDesktop::setDegrees (const char* parameterId, float value)
 {
-    auto* parameter = processor.parameters.getParameter (parameterId);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    ParameterTools::setDegrees (processor, parameterId, value);
 }
 
 float EditorOnDesktop::degrees (const char* parameterId) const

@@ -2,9 +2,9 @@
 // server and JUCE's X event handling, as a user's do.
 
 #include "EditorTestSupport.h"
-#include "RealPointer.h"
 
 #include "engine/ParameterIds.h"
+#include "tests/support/XInput.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ struct SlowDoubleClicks
 
 TEST (MapRealInput, PointerAndKeysThroughTheXServer)
 {
-    RealPointer pointer;
+    XInput pointer;
     ASSERT_TRUE (pointer.isAvailable()) << "the display has no XTEST extension";
 
     EditorOnDesktop window;

@@ -79,7 +79,7 @@ protected:
         const auto window = (unsigned long) (juce::pointer_sized_uint) editor->getWindowHandle();
         const auto centre = editor->overlayButton.getBounds().getCentre();
         EXPECT_TRUE (pumpUntil ([&] { return XWindows::isViewable (window); }));
-        EXPECT_TRUE (XInput::clickInWindow (window, centre.x, centre.y, 3));
+        EXPECT_TRUE (XInput().clickInWindow (window, centre.x, centre.y, 3));
         std::map<juce::String, juce::AccessibilityHandler*> items;
         EXPECT_TRUE (pumpUntil (
             [&]

@@ -73,7 +73,7 @@ TEST_F (EditorOnLinkTest, OverlayButtonFlipsTheOpenFlagAndSaysSoOnce)
     for (const bool expectedOpen : { true, false })
     {
         const auto centre = editor->overlayButton.getBounds().getCentre();
-        ASSERT_TRUE (XInput::clickInWindow (window, centre.x, centre.y, 1));
+        ASSERT_TRUE (XInput().clickInWindow (window, centre.x, centre.y, 1));
         ASSERT_TRUE (pumpUntil ([&] { return (bool) processor->overlayState.open.getValue() == expectedOpen; }));
         ASSERT_TRUE (sendMarkerAndWait());
 

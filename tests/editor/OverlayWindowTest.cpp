@@ -3,11 +3,11 @@
 // moves, and what each of them announces on the link.
 
 #include "EditorTestSupport.h"
-#include "RealPointer.h"
-#include "XWindowFacts.h"
 
 #include "engine/ParameterIds.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tests/support/XInput.h"
+#include "tests/support/XWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +37,17 @@ protected:
 
     OverlayPanner& overlay() { return window.editor->overlayWindow; }
 
-    // Each click waits until JUCE has heard the pointer before it presses, and until it has heard
-    // the click before the test goes on: the window manager holds events back while it moves the
-    // focus, and a press sent meanwhile can get lost.
+    // Each click waits until the button is enabled, as a user presses what is drawn ready: JUCE
+    // enables a window's title-bar buttons only while the window is its active one, which it
+    // notices on a timer of its own after the window manager has given the window the focus, so
+    // a window just shown keeps them disabled for a moment, and a press on a disabled button does
+    // nothing. Then it waits until JUCE has heard the pointer before it presses, and until it has
+    // heard the click before the test goes on: the window manager holds events back while it
+    // moves the focus, and a press sent meanwhile can get lost.
     void click (juce::Component& component)
     {
+        EXPECT_TRUE (pointer.waitFor (component, [&] { return component.isEnabled(); }))
+            << "the button stayed disabled";
         pointer.moveTo (component, component.getLocalBounds().getCentre());
         EXPECT_TRUE (pointer.waitUntilHeard (component)) << "the pointer never reached the button";
         pointer.press (1);
@@ -83,8 +89,7 @@ protected:
     }
 
     EditorOnDesktop window;
-    RealPointer pointer;
-    XWindowFacts server;
+    XInput pointer;
     LinkTesting::FramedSocket watcher;
     float markerAzimuth = 0.0f;
 };
@@ -93,7 +98,7 @@ protected:
 TEST_F (OverlayWindow, WhatTheWindowSystemSees)
 {
     EXPECT_EQ (overlay().getName(), "Halvanix Overlay");
-    EXPECT_EQ (server.title (overlay()), "Halvanix Overlay");
+    EXPECT_EQ (XWindows::title (overlay()), "Halvanix Overlay");
 
     // The title bar is JUCE's own, with a maximise and a close button only.
     EXPECT_FALSE (overlay().isUsingNativeTitleBar());
@@ -104,8 +109,8 @@ TEST_F (OverlayWindow, WhatTheWindowSystemSees)
     EXPECT_TRUE (overlay().getCloseButton()->isShowing());
 
     EXPECT_TRUE (overlay().isAlwaysOnTop());
-    EXPECT_TRUE (server.states (overlay()).contains ("_NET_WM_STATE_ABOVE"))
-        << server.states (overlay()).joinIntoString (" ");
+    EXPECT_TRUE (XWindows::states (overlay()).contains ("_NET_WM_STATE_ABOVE"))
+        << XWindows::states (overlay()).joinIntoString (" ");
     EXPECT_TRUE (overlay().isResizable());
     ASSERT_NE (overlay().getConstrainer(), nullptr);
     EXPECT_EQ (overlay().getConstrainer()->getMinimumWidth(), 128);
@@ -113,7 +118,7 @@ TEST_F (OverlayWindow, WhatTheWindowSystemSees)
     EXPECT_EQ (overlay().getConstrainer()->getMaximumWidth(), 32768);
     EXPECT_EQ (overlay().getConstrainer()->getMaximumHeight(), 32768);
     EXPECT_EQ (overlay().findColour (juce::DocumentWindow::textColourId), juce::Colour (0xff000000));
-    EXPECT_EQ (server.iconSize (overlay()), (juce::Point<long> (512, 512)));
+    EXPECT_EQ (XWindows::iconSize (overlay()), (juce::Point<long> (512, 512)));
 }
 
 TEST_F (OverlayWindow, TheMapReadsOnTheWindowsBackground)
@@ -131,9 +136,9 @@ TEST_F (OverlayWindow, TheMapReadsOnTheWindowsBackground)
 
     // On the screen: a dark map with this instance's grey source at its centre and the
     // half-white dashed centre line, whose first dash starts at its left end.
-    ASSERT_TRUE (pumpUntil ([&] { return server.pixel (map, { 250, 125 }).getRed() > 0xc0; }));
-    const auto background = server.pixel (map, { 60, 60 });
-    const auto dash = server.pixel (map, { 1, 125 });
+    ASSERT_TRUE (pumpUntil ([&] { return XWindows::pixel (map, { 250, 125 }).getRed() > 0xc0; }));
+    const auto background = XWindows::pixel (map, { 60, 60 });
+    const auto dash = XWindows::pixel (map, { 1, 125 });
     EXPECT_LT (background.getBrightness(), 0.35f) << background.toDisplayString (false);
     EXPECT_GT (dash.getBrightness(), background.getBrightness() + 0.2f) << dash.toDisplayString (false);
 }
@@ -163,8 +168,8 @@ TEST_F (OverlayWindow, MaximiseFillsTheWorkAreaThenLeaves40PixelsEachWay)
         // Both in JUCE and on the X server, so that the next click finds the button where it is.
         ASSERT_TRUE (pointer.waitFor (
             overlay(),
-            [&] { return overlay().getBounds() == workArea && server.screenBounds (overlay()) == workArea; }))
-            << overlay().getBounds().toString() << " on the X server " << server.screenBounds (overlay()).toString();
+            [&] { return overlay().getBounds() == workArea && XWindows::screenBounds (overlay()) == workArea; }))
+            << overlay().getBounds().toString() << " on the X server " << XWindows::screenBounds (overlay()).toString();
         overlayMessagesSoFar();
 
         click (*overlay().getMaximiseButton());
@@ -225,7 +230,10 @@ TEST_F (OverlayWindow, AOnePixelMoveIsAnnouncedOnce)
               auto& titleBar = *overlay().getCloseButton()->getParentComponent();
               const juce::Point<int> grip { 60, overlay().getTitleBarHeight() / 2 };
               pointer.moveTo (titleBar, grip);
+              EXPECT_TRUE (pointer.waitUntilHeard (titleBar));
               pointer.press (1);
+              EXPECT_TRUE (pointer.waitUntilHeard (titleBar));
+              EXPECT_TRUE (pointer.waitForWindowManager (overlay()));
               pointer.moveTo (titleBar, grip + juce::Point<int> (1, 0));
               pointer.release (1);
           } },
@@ -241,7 +249,12 @@ TEST_F (OverlayWindow, AOnePixelMoveIsAnnouncedOnce)
             << overlay().getScreenPosition().toString();
 
         const auto messages = overlayMessagesSoFar();
-        ASSERT_EQ (messages.size(), 1u);
+        juce::StringArray positions;
+
+        for (const auto& message : messages)
+            positions.add (message[3] + " " + message[4]);
+
+        ASSERT_EQ (messages.size(), 1u) << "moved to " << positions.joinIntoString (", ");
         EXPECT_EQ (messages[0][3], juce::String (target.x));
         EXPECT_EQ (messages[0][4], juce::String (target.y));
         EXPECT_EQ ((int) window.processor.overlayState.screenX.getValue(), target.x);
@@ -267,7 +280,10 @@ TEST_F (OverlayWindow, EverySizeTheOverlaysMapTakesIsAnnounced)
           {
               const juce::Point<int> corner { overlay().getWidth() - 3, overlay().getHeight() - 3 };
               pointer.moveTo (overlay(), corner);
+              EXPECT_TRUE (pointer.waitUntilHeard (overlay()));
               pointer.press (1);
+              EXPECT_TRUE (pointer.waitUntilHeard (overlay()));
+              EXPECT_TRUE (pointer.waitForWindowManager (overlay()));
               pointer.moveTo (overlay(), corner + juce::Point<int> (10, 10));
               pointer.release (1);
           },

@@ -135,7 +135,7 @@ TEST_F (ScreenshotTest, AltSWritesThreeImagesAndASecondPressReplacesThem)
     focusEditor();
     ASSERT_FALSE (folder().exists());
 
-    ASSERT_TRUE (XInput::pressKey ({ "Alt_L" }, "s"));
+    ASSERT_TRUE (XInput().pressKey ({ "Alt_L" }, "s"));
     ASSERT_TRUE (pumpUntil ([&] { return log.lines.size() >= 3; }));
     EXPECT_EQ (log.lines.joinIntoString ("\n"), savedLines (folder()).joinIntoString ("\n"));
 
@@ -150,7 +150,7 @@ TEST_F (ScreenshotTest, AltSWritesThreeImagesAndASecondPressReplacesThem)
     deliverPendingMessages();
     log.lines.clear();
 
-    ASSERT_TRUE (XInput::pressKey ({ "Alt_L" }, "s"));
+    ASSERT_TRUE (XInput().pressKey ({ "Alt_L" }, "s"));
     ASSERT_TRUE (pumpUntil ([&] { return log.lines.size() >= 3; }));
     EXPECT_EQ (log.lines.joinIntoString ("\n"), savedLines (folder()).joinIntoString ("\n"));
 
@@ -180,11 +180,11 @@ TEST_F (ScreenshotTest, NoOtherKeyCombinationTakesScreenshots)
     };
 
     for (const auto& combination : others)
-        ASSERT_TRUE (XInput::pressKey (combination.modifiers, combination.key));
+        ASSERT_TRUE (XInput().pressKey (combination.modifiers, combination.key));
 
     // Alt+S last, as a marker typed the same way: once its images are there, every key before it
     // has been handled.
-    ASSERT_TRUE (XInput::pressKey ({ "Alt_L" }, "s"));
+    ASSERT_TRUE (XInput().pressKey ({ "Alt_L" }, "s"));
     ASSERT_TRUE (pumpUntil ([&] { return log.lines.size() >= 3; }));
     deliverPendingMessages();
     EXPECT_EQ (log.lines.joinIntoString ("\n"), savedLines (folder()).joinIntoString ("\n"));

@@ -1,101 +1,237 @@
 #include "XInput.h"
+#include "XWindows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
-#include <memory>
 #include <vector>
 
 namespace
 {
-struct DisplayCloser
+Display* asDisplay (void* display) { return static_cast<Display*> (display); }
+
+int modifierFlagOf (unsigned int button)
 {
-    void operator() (Display* display) const { XCloseDisplay (display); }
-};
-
-using Connection = std::unique_ptr<Display, DisplayCloser>;
-
-Connection openDisplay()
-{
-    Connection display { XOpenDisplay (nullptr) };
-    int event = 0, error = 0, major = 0, minor = 0;
-
-    if (display != nullptr && ! XTestQueryExtension (display.get(), &event, &error, &major, &minor))
-        display.reset();
-
-    return display;
-}
-
-KeyCode keyCodeFor (Display* display, const char* name)
-{
-    const auto symbol = XStringToKeysym (name);
-    return symbol == NoSymbol ? 0 : XKeysymToKeycode (display, symbol);
+    return button == 1   ? juce::ModifierKeys::leftButtonModifier
+           : button == 2 ? juce::ModifierKeys::middleButtonModifier
+                         : juce::ModifierKeys::rightButtonModifier;
 }
 } // namespace
 
-namespace XInput
+XInput::XInput() : display (XOpenDisplay (nullptr))
 {
-bool pressKey (std::initializer_list<const char*> modifiers, const char* key)
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    hasXTest = display != nullptr && XTestQueryExtension (asDisplay (display), &eventBase, &errorBase, &major, &minor);
+}
+
+XInput::~XInput()
 {
-    auto display = openDisplay();
+    if (display != nullptr)
+        XCloseDisplay (asDisplay (display));
+}
 
-    if (display == nullptr)
-        return false;
+bool XInput::isAvailable() const { return hasXTest; }
 
-    std::vector<KeyCode> held;
+bool XInput::waitUntilViewable (juce::Component& component)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
 
-    for (const auto* modifier : modifiers)
+    while (juce::Time::getMillisecondCounter() < deadline)
     {
-        const auto code = keyCodeFor (display.get(), modifier);
+        if (const auto window = XWindows::windowOf (component); window != 0 && XWindows::isViewable (window))
+            return true;
 
-        if (code == 0)
-            return false;
-
-        held.push_back (code);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 
-    const auto keyCode = keyCodeFor (display.get(), key);
+    return false;
+}
+
+void XInput::moveTo (juce::Component& component, juce::Point<int> local)
+{
+    auto* peer = component.getPeer();
+    XWindows::Bounds window;
+
+    // Where the X server has the window, which the window manager may have placed anywhere.
+    if (peer == nullptr || ! XWindows::screenBounds (XWindows::windowOf (component), window))
+        return;
+
+    const auto inWindow = peer->globalToLocal (component.localPointToGlobal (local.toFloat())).roundToInt();
+    moveToScreen (window.x + inWindow.x, window.y + inWindow.y);
+}
+
+void XInput::moveToScreen (int x, int y)
+{
+    auto* connection = asDisplay (display);
+    const auto screen = DefaultScreen (connection);
+    XTestFakeMotionEvent (connection, screen, x, y, CurrentTime);
+    flush();
+    // The server keeps the pointer on the screen.
+    lastPosition = { (float) juce::jlimit (0, DisplayWidth (connection, screen) - 1, x),
+                     (float) juce::jlimit (0, DisplayHeight (connection, screen) - 1, y) };
+}
+
+void XInput::press (unsigned int button)
+{
+    XTestFakeButtonEvent (asDisplay (display), button, True, CurrentTime);
+    flush();
+    ++pressesSent;
+    buttonsHeld = buttonsHeld.withFlags (modifierFlagOf (button));
+}
+
+void XInput::release (unsigned int button)
+{
+    XTestFakeButtonEvent (asDisplay (display), button, False, CurrentTime);
+    flush();
+    buttonsHeld = buttonsHeld.withoutFlags (modifierFlagOf (button));
+}
+
+void XInput::holdControl (bool down) { holdKey (keyCodeOf ("Control_L"), down); }
+
+void XInput::holdShift (bool down) { holdKey (keyCodeOf ("Shift_L"), down); }
+
+bool XInput::clickInWindow (unsigned long window, int x, int y, unsigned int button)
+{
+    XWindows::Bounds bounds;
+
+    if (! hasXTest || ! XWindows::screenBounds (window, bounds))
+        return false;
+
+    moveToScreen (bounds.x + x, bounds.y + y);
+    press (button);
+    release (button);
+    return true;
+}
+
+bool XInput::pressKey (std::initializer_list<const char*> modifiers, const char* key)
+{
+    if (! hasXTest)
+        return false;
+
+    std::vector<unsigned long> held;
+
+    for (const auto* modifier : modifiers)
+        held.push_back (keyCodeOf (modifier));
+
+    const auto keyCode = keyCodeOf (key);
+
+    for (const auto code : held)
+        if (code == 0)
+            return false;
 
     if (keyCode == 0)
         return false;
 
     for (const auto code : held)
-        XTestFakeKeyEvent (display.get(), code, True, CurrentTime);
+        holdKey (code, true);
 
-    XTestFakeKeyEvent (display.get(), keyCode, True, CurrentTime);
-    XTestFakeKeyEvent (display.get(), keyCode, False, CurrentTime);
+    holdKey (keyCode, true);
+    holdKey (keyCode, false);
 
     for (auto code = held.rbegin(); code != held.rend(); ++code)
-        XTestFakeKeyEvent (display.get(), *code, False, CurrentTime);
+        holdKey (*code, false);
 
-    XSync (display.get(), False);
     return true;
 }
 
-bool clickInWindow (unsigned long window, int x, int y, int button)
+void XInput::holdKey (unsigned long keyCode, bool down)
 {
-    auto display = openDisplay();
+    XTestFakeKeyEvent (asDisplay (display), (unsigned int) keyCode, down ? True : False, CurrentTime);
+    flush();
+}
 
-    if (display == nullptr)
+unsigned long XInput::keyCodeOf (const char* keyName) const
+{
+    const auto symbol = XStringToKeysym (keyName);
+    return symbol == NoSymbol ? 0 : XKeysymToKeycode (asDisplay (display), symbol);
+}
+
+bool XInput::waitUntilHeard (juce::Component& component)
+{
+    return waitFor (component,
+                    [this]
+                    {
+                        auto& desktop = juce::Desktop::getInstance();
+                        return desktop.getMouseButtonClickCounter() - pressesBefore == pressesSent
+                               && juce::ModifierKeys::currentModifiers.withOnlyMouseButtons() == buttonsHeld
+                               && desktop.getMainMouseSource().getRawScreenPosition() == lastPosition;
+                    });
+}
+
+bool XInput::waitForWindowManager (juce::Component& component)
+{
+    auto* connection = asDisplay (display);
+    const auto window = (Window) XWindows::windowOf (component);
+    XWindowAttributes attributes {};
+
+    if (window == 0 || XGetWindowAttributes (connection, window, &attributes) == 0)
         return false;
 
-    int screenX = 0, screenY = 0;
-    Window child = 0;
+    // A window manager answers a request for the size a window has with a ConfigureNotify event
+    // of its own making; any that the events before caused carry earlier request numbers.
+    XSelectInput (connection, window, StructureNotifyMask);
+    const auto request = NextRequest (connection);
+    XWindowChanges sameSize {};
+    sameSize.width = attributes.width;
+    sameSize.height = attributes.height;
+    XConfigureWindow (connection, window, CWWidth | CWHeight, &sameSize);
+    flush();
 
-    if (! XTranslateCoordinates (display.get(),
-                                 (Window) window,
-                                 DefaultRootWindow (display.get()),
-                                 x,
-                                 y,
-                                 &screenX,
-                                 &screenY,
-                                 &child))
-        return false;
+    bool answered = false;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
 
-    XTestFakeMotionEvent (display.get(), -1, screenX, screenY, CurrentTime);
-    XTestFakeButtonEvent (display.get(), (unsigned int) button, True, CurrentTime);
-    XTestFakeButtonEvent (display.get(), (unsigned int) button, False, CurrentTime);
-    XSync (display.get(), False);
+    while (! answered && juce::Time::getMillisecondCounter() < deadline)
+    {
+        XEvent event {};
+
+        while (! answered && XCheckTypedWindowEvent (connection, window, ConfigureNotify, &event))
+            answered = event.xconfigure.send_event && event.xconfigure.serial >= request;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+
+    XSelectInput (connection, window, NoEventMask);
+    flush();
+    return answered;
+}
+
+bool XInput::waitFor (juce::Component& component, const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    for (int round = 0; ! condition(); ++round)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        if (round % 10 == 9)
+            nudge (component);
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+
     return true;
 }
-} // namespace XInput
+
+void XInput::nudge (juce::Component& component)
+{
+    if (const auto window = XWindows::windowOf (component))
+    {
+        auto* connection = asDisplay (display);
+        static long count = 0;
+        ++count;
+        XChangeProperty (connection,
+                         (Window) window,
+                         XInternAtom (connection, "HALVANE_TEST_NUDGE", False),
+                         XA_CARDINAL,
+                         32,
+                         PropModeReplace,
+                         reinterpret_cast<unsigned char*> (&count),
+                         1);
+        flush();
+    }
+}
+
+void XInput::flush() { XSync (asDisplay (display), False); }

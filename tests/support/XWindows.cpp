@@ -2,7 +2,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -54,6 +56,20 @@ std::string readProperty (Display* display, Window window, Atom property, Atom w
     return bytes;
 }
 
+bool boundsOf (Display* display, Window window, XWindows::Bounds& bounds)
+{
+    XWindowAttributes attributes {};
+    Window child = 0;
+
+    if (window == 0 || XGetWindowAttributes (display, window, &attributes) == 0
+        || ! XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &bounds.x, &bounds.y, &child))
+        return false;
+
+    bounds.width = attributes.width;
+    bounds.height = attributes.height;
+    return true;
+}
+
 int processIdOf (Display* display, Window window)
 {
     const auto bytes = readProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), XA_CARDINAL, 32);
@@ -99,6 +115,12 @@ namespace XWindows
 {
 void surviveXErrors() { XSetErrorHandler (ignoreError); }
 
+unsigned long windowOf (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+
 bool isViewable (unsigned long window)
 {
     Connection display { XOpenDisplay (nullptr) };
@@ -134,23 +156,17 @@ bool showsAnotherClientsWindowAt (unsigned long window, int x, int y)
 bool screenBounds (unsigned long window, Bounds& bounds)
 {
     Connection display { XOpenDisplay (nullptr) };
-    XWindowAttributes attributes {};
-    Window child = 0;
+    return display != nullptr && boundsOf (display.get(), (Window) window, bounds);
+}
 
-    if (display == nullptr || XGetWindowAttributes (display.get(), (Window) window, &attributes) == 0
-        || ! XTranslateCoordinates (display.get(),
-                                    (Window) window,
-                                    DefaultRootWindow (display.get()),
-                                    0,
-                                    0,
-                                    &bounds.x,
-                                    &bounds.y,
-                                    &child))
-        return false;
+juce::Rectangle<int> screenBounds (juce::Component& component)
+{
+    Bounds bounds;
 
-    bounds.width = attributes.width;
-    bounds.height = attributes.height;
-    return true;
+    if (! screenBounds (windowOf (component), bounds))
+        return {};
+
+    return { bounds.x, bounds.y, bounds.width, bounds.height };
 }
 
 std::vector<Mapped> viewableWindowsTitled (const std::string& title)
@@ -167,5 +183,84 @@ std::vector<Mapped> viewableWindowsTitled (const std::string& title)
     }
 
     return found;
+}
+
+juce::String title (juce::Component& component)
+{
+    Connection display { XOpenDisplay (nullptr) };
+    return display != nullptr ? juce::String::fromUTF8 (titleOf (display.get(), windowOf (component)).c_str())
+                              : juce::String();
+}
+
+juce::StringArray states (juce::Component& component)
+{
+    Connection display { XOpenDisplay (nullptr) };
+    juce::StringArray names;
+
+    if (display == nullptr)
+        return names;
+
+    const auto bytes = readProperty (display.get(),
+                                     windowOf (component),
+                                     XInternAtom (display.get(), "_NET_WM_STATE", False),
+                                     XA_ATOM,
+                                     32);
+
+    for (size_t i = 0; i + sizeof (long) <= bytes.size(); i += sizeof (long))
+    {
+        long atom = 0;
+        std::memcpy (&atom, bytes.data() + i, sizeof (long));
+
+        if (auto* name = XGetAtomName (display.get(), (Atom) atom))
+        {
+            names.add (name);
+            XFree (name);
+        }
+    }
+
+    return names;
+}
+
+juce::Point<long> iconSize (juce::Component& component)
+{
+    Connection display { XOpenDisplay (nullptr) };
+
+    if (display == nullptr)
+        return {};
+
+    // The first image's width and height lead the property.
+    const auto bytes = readProperty (display.get(),
+                                     windowOf (component),
+                                     XInternAtom (display.get(), "_NET_WM_ICON", False),
+                                     XA_CARDINAL,
+                                     32);
+
+    if (bytes.size() < 2 * sizeof (long))
+        return {};
+
+    long size[2] {};
+    std::memcpy (size, bytes.data(), sizeof (size));
+    return { size[0], size[1] };
+}
+
+juce::Colour pixel (juce::Component& component, juce::Point<int> local)
+{
+    auto* peer = component.getPeer();
+    Connection display { XOpenDisplay (nullptr) };
+
+    if (peer == nullptr || display == nullptr)
+        return {};
+
+    const auto at = peer->globalToLocal (component.localPointToGlobal (local.toFloat())).roundToInt();
+    auto* image = XGetImage (display.get(), windowOf (component), at.x, at.y, 1, 1, AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return {};
+
+    const auto value = XGetPixel (image, 0, 0);
+    XDestroyImage (image);
+    return juce::Colour ((juce::uint8) ((value >> 16) & 0xff),
+                         (juce::uint8) ((value >> 8) & 0xff),
+                         (juce::uint8) (value & 0xff));
 }
 } // namespace XWindows
