@@ -5,42 +5,8 @@
 
 #include "tests/ui/RenderProbe.h"
 
-#include <cstdlib>
-
 namespace EditorTesting
 {
-CapturedLog::CapturedLog() { juce::Logger::setCurrentLogger (this); }
-
-CapturedLog::~CapturedLog() { juce::Logger::setCurrentLogger (nullptr); }
-
-void CapturedLog::logMessage (const juce::String& message) { lines.add (message); }
-
-TemporaryHome::TemporaryHome()
-{
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("halvane-home", {});
-    folder.createDirectory();
-    desktop = folder.getChildFile ("Desktop");
-    desktop.createDirectory();
-
-    if (const char* home = std::getenv ("HOME"))
-    {
-        hadHome = true;
-        previousHome = juce::String::fromUTF8 (home);
-    }
-
-    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-}
-
-TemporaryHome::~TemporaryHome()
-{
-    if (hadHome)
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-    else
-        unsetenv ("HOME");
-
-    folder.deleteRecursively();
-}
-
 void EditorOnLinkTest::SetUp()
 {
     XWindows::surviveXErrors();

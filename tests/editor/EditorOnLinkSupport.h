@@ -8,45 +8,8 @@
 #include <memory>
 #include <vector>
 
-namespace juce
-{
-// Readable failure messages for the log lines the tests compare.
-inline void PrintTo (const StringArray& lines, std::ostream* out)
-{
-    *out << "[" << lines.joinIntoString (" | ") << "]";
-}
-} // namespace juce
-
 namespace EditorTesting
 {
-// Keeps every line written to JUCE's logger while it lives.
-class CapturedLog : private juce::Logger
-{
-public:
-    CapturedLog();
-    ~CapturedLog() override;
-
-    juce::StringArray lines;
-
-private:
-    void logMessage (const juce::String& message) override;
-};
-
-// An empty home folder in place of the user's, with a Desktop folder in it, for as long as it lives.
-class TemporaryHome
-{
-public:
-    TemporaryHome();
-    ~TemporaryHome();
-
-    juce::File folder;
-    juce::File desktop;
-
-private:
-    juce::String previousHome;
-    bool hadHome = false;
-};
-
 // One instance, linked to a hub that is this test: everything the instance sends arrives here,
 // and nothing else decides the overlay's owner.
 class EditorOnLinkTest : public ::testing::Test

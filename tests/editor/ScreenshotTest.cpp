@@ -9,12 +9,74 @@
 #include "tests/ui/RenderProbe.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/resource.h>
 
 using namespace EditorTesting;
 
+namespace juce
+{
+// Readable failure messages for the log lines the tests compare.
+inline void PrintTo (const StringArray& lines, std::ostream* out)
+{
+    *out << "[" << lines.joinIntoString (" | ") << "]";
+}
+} // namespace juce
+
 namespace
 {
+// Keeps every line written to JUCE's logger while it lives.
+class CapturedLog : private juce::Logger
+{
+public:
+    CapturedLog() { juce::Logger::setCurrentLogger (this); }
+    ~CapturedLog() override { juce::Logger::setCurrentLogger (nullptr); }
+
+    juce::StringArray lines;
+
+private:
+    void logMessage (const juce::String& message) override { lines.add (message); }
+};
+
+// An empty home folder in place of the user's, with a Desktop folder in it, for as long as it lives.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        folder =
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("halvane-home", {});
+        folder.createDirectory();
+        desktop = folder.getChildFile ("Desktop");
+        desktop.createDirectory();
+
+        if (const char* home = std::getenv ("HOME"))
+        {
+            hadHome = true;
+            previousHome = juce::String::fromUTF8 (home);
+        }
+
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        if (hadHome)
+            setenv ("HOME", previousHome.toRawUTF8(), 1);
+        else
+            unsetenv ("HOME");
+
+        folder.deleteRecursively();
+    }
+
+    juce::File folder;
+    juce::File desktop;
+
+private:
+    juce::String previousHome;
+    bool hadHome = false;
+};
+
 struct Expected
 {
     const char* fileName;
